@@ -221,6 +221,7 @@ bool PosixDisk::ReadListing(Level& level) {
 int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
                          TSearchRec& rec) {
   rec.Handle = -1;
+  if (times == EntryTimes::Read) entryInstants_.Start(dir);
   Level* level = Locate(dir);
   if (level == nullptr) return lastError_;
   if (!level->listing && !ReadListing(*level)) return lastError_;
@@ -259,19 +260,20 @@ bool PosixDisk::Advance(Search& search, TSearchRec& rec) {
     const bool hidden = entry.name[0] == '.';
     if (hidden && (search.attrs & faHidden) == 0) continue;
     bool isDir = entry.type == DT_DIR;
-    TDosDate time = kNoEntryTime;
+    LocalDosReading time;
     if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN) {
       Level* level = Locate(search.path);
       struct stat st;
       if (level == nullptr) return false;
       if (fstatat(level->fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       isDir = S_ISDIR(st.st_mode);
-      if (search.times == EntryTimes::Read) time = UtcToLocalDosDate(st.st_mtim.tv_sec);
+      if (search.times == EntryTimes::Read) time = ReadLocalDosDate(st.st_mtim.tv_sec);
     }
     if (isDir && (search.attrs & faDirectory) == 0) continue;
+    if (search.times == EntryTimes::Read) entryInstants_.Note(search.path, time);
     rec.Name = entry.name;
     rec.Attr = (isDir ? faDirectory : faArchive) | (hidden ? faHidden : 0);
-    rec.Time = time;
+    rec.Time = time.Date;
     return true;
   }
   return false;
@@ -303,10 +305,10 @@ int PosixDisk::SetLastWriteTime(THandle handle, TDosDate date) {
     return Fail(EBADF);
   }
   const Handle& open = handles_[handle - 1];
-  std::time_t seconds = 0;
   // No date (0) or an impossible one fails before anything is touched.
-  if (!LocalDosDateToUtc(date, seconds)) return Fail(EINVAL);
-  const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+  const std::optional<std::time_t> seconds = InstantToSet(open.path, date);
+  if (!seconds) return Fail(EINVAL);
+  const timespec times[2] = {{0, UTIME_OMIT}, {*seconds, 0}};
   if (open.pathFd >= 0) {
     const std::string viaProc = "/proc/self/fd/" + std::to_string(open.pathFd);
     if (utimensat(AT_FDCWD, viaProc.c_str(), times, 0) == 0) return 0;
@@ -316,6 +318,17 @@ int PosixDisk::SetLastWriteTime(THandle handle, TDosDate date) {
   Level* level = Locate(open.path);
   if (level == nullptr) return lastError_;
   return futimens(level->fd, times) == 0 ? 0 : Fail(errno);
+}
+
+// A local date that occurs twice gets the instant it came from: that of the
+// directory's own entry, else that of the clock or of a time given with its
+// offset; anything else the one reading that LocalDosDateToUtc documents.
+std::optional<std::time_t> PosixDisk::InstantToSet(const std::string& dir, TDosDate date) const {
+  if (const std::optional<std::time_t> entry = entryInstants_.InstantOf(dir, date)) return entry;
+  if (const std::optional<std::time_t> given = RememberedInstant(date)) return given;
+  std::time_t seconds = 0;
+  if (!LocalDosDateToUtc(date, seconds)) return std::nullopt;
+  return seconds;
 }
 
 void PosixDisk::CloseHandle(THandle handle) {

@@ -7,11 +7,14 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/disk_interface.h"
+#include "platform/posix/entry_instants.h"
 
 namespace velmaron {
 
@@ -74,12 +77,14 @@ class PosixDisk : public DiskInterface {
   bool ReadListing(Level& level);
   bool Advance(Search& search, TSearchRec& rec);
   int Fail(int error);
+  std::optional<std::time_t> InstantToSet(const std::string& dir, TDosDate date) const;
 
   std::size_t maxOpenLevels_;
   std::vector<Level> levels_;
   std::vector<std::unique_ptr<Search>> searches_;
   std::vector<Handle> handles_;
   int lastError_ = 0;
+  EntryInstants entryInstants_;  // of the latest search that read times
 };
 
 }  // namespace velmaron

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/local_stamp.h"
 #include "platform/posix/posix_disk.h"
 
 namespace velmaron {
@@ -72,12 +73,7 @@ bool SlashArgumentNamesPath(const std::string& arg) {
 TStamp CurrentStamp() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const int milliseconds = static_cast<int>(now.tv_nsec / 1000000);
-  return CombineDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-                                    milliseconds));
+  return LocalStampOfInstant(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
 }
 
 std::unique_ptr<Console> OpenConsole() {

@@ -6,31 +6,22 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/local_stamp.h"
+#include "support/zone_guard.h"
 
 namespace velmaron {
 namespace {
 
 using namespace std::chrono;
 
-// Runs the test in a fixed zone with summer time, whatever the machine's zone.
-class BerlinTime : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TZ")) savedZone_ = old;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (savedZone_) {
-      setenv("TZ", savedZone_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+using testing::ZoneGuard;
 
+// Runs the test in a fixed zone with summer time.
+class BerlinTime : public ::testing::Test {
  private:
-  std::optional<std::string> savedZone_;
+  ZoneGuard zone_{"Europe/Berlin"};
 };
 
 std::time_t UtcSeconds(year_month_day date, hours h, minutes m = minutes{0}, seconds s = seconds{0}) {
@@ -97,6 +88,115 @@ TEST_F(BerlinTime, LocalToUtcRejectsNoDateAndFieldsOutOfRange) {
     EXPECT_FALSE(LocalDosDateToUtc(date, utc)) << std::hex << date;
     EXPECT_EQ(utc, 12345) << "left as it was";
   }
+}
+
+}  // namespace
+}  // namespace velmaron
+
+namespace velmaron {
+namespace {
+
+using namespace std::chrono;
+using testing::ZoneGuard;
+
+std::time_t Utc(sys_seconds t) { return static_cast<std::time_t>(t.time_since_epoch().count()); }
+
+// One local time in a zone and every instant that shows it. Sydney's summer
+// time ends in April and begins in October, the other way round from Berlin's.
+struct ZoneCase {
+  const char* Name;
+  const char* Zone;
+  local_seconds Local;
+  std::vector<sys_seconds> Instants;  // ascending
+  sys_seconds Chosen;                 // what a typed local time becomes
+};
+
+std::vector<ZoneCase> ZoneCases() {
+  return {
+      {"Berlin winter", "Europe/Berlin", local_days{2026y / January / 15} + 12h,
+       {sys_days{2026y / January / 15} + 11h}, sys_days{2026y / January / 15} + 11h},
+      {"Berlin summer", "Europe/Berlin", local_days{2026y / July / 15} + 12h,
+       {sys_days{2026y / July / 15} + 10h}, sys_days{2026y / July / 15} + 10h},
+      {"Berlin repeated hour", "Europe/Berlin", local_days{2026y / October / 25} + 2h + 30min,
+       {sys_days{2026y / October / 25} + 30min, sys_days{2026y / October / 25} + 1h + 30min},
+       sys_days{2026y / October / 25} + 30min},
+      {"Berlin last even second before the repeat ends", "Europe/Berlin",
+       local_days{2007y / October / 28} + 2h + 59min + 58s,
+       {sys_days{2007y / October / 28} + 59min + 58s, sys_days{2007y / October / 28} + 1h + 59min + 58s},
+       sys_days{2007y / October / 28} + 59min + 58s},
+      {"Berlin end of the repeat", "Europe/Berlin", local_days{2026y / October / 25} + 3h,
+       {sys_days{2026y / October / 25} + 2h}, sys_days{2026y / October / 25} + 2h},
+      {"Berlin gap: forward by the gap", "Europe/Berlin", local_days{2026y / March / 29} + 2h + 30min, {},
+       sys_days{2026y / March / 29} + 1h + 30min},
+      {"Sydney summer", "Australia/Sydney", local_days{2026y / January / 15} + 12h,
+       {sys_days{2026y / January / 15} + 1h}, sys_days{2026y / January / 15} + 1h},
+      {"Sydney winter", "Australia/Sydney", local_days{2026y / July / 15} + 12h,
+       {sys_days{2026y / July / 15} + 2h}, sys_days{2026y / July / 15} + 2h},
+      {"Sydney repeated hour", "Australia/Sydney", local_days{2026y / April / 5} + 2h + 30min,
+       {sys_days{2026y / April / 4} + 15h + 30min, sys_days{2026y / April / 4} + 16h + 30min},
+       sys_days{2026y / April / 4} + 15h + 30min},
+      {"Sydney gap: forward by the gap", "Australia/Sydney", local_days{2026y / October / 4} + 2h + 30min, {},
+       sys_days{2026y / October / 3} + 16h + 30min},
+  };
+}
+
+TDosDate DosOf(local_seconds t) {
+  const local_days day = floor<days>(t);
+  const year_month_day date{day};
+  const hh_mm_ss time{t - day};
+  return PackDosDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                     static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+                     static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
+}
+
+TEST(LocalTimeInZones, EveryInstantOfALocalTimeAndEachInstantsOwnLocalTime) {
+  for (const ZoneCase& c : ZoneCases()) {
+    ZoneGuard zone(c.Zone);
+    const LocalInstants found = InstantsOfLocalReading(c.Local.time_since_epoch().count());
+    ASSERT_EQ(found.Count, c.Instants.size()) << c.Name;
+    for (std::size_t i = 0; i < found.Count; ++i) {
+      EXPECT_EQ(found.At[i], Utc(c.Instants[i])) << c.Name << " instant " << i;
+      const LocalDosReading reading = ReadLocalDosDate(Utc(c.Instants[i]) + 1);  // odd: rounds down
+      EXPECT_EQ(reading.Date, DosOf(c.Local)) << c.Name;
+      EXPECT_EQ(reading.Repeated, c.Instants.size() == 2) << c.Name;
+      EXPECT_EQ(reading.Instant, Utc(c.Instants[i])) << c.Name;
+    }
+  }
+}
+
+// mktime read the repeated hour by what its previous call had seen; here the
+// reading must not change whatever was converted just before.
+TEST(LocalTimeInZones, ATypedTimeHasOneReadingWhateverCameBefore) {
+  for (const ZoneCase& c : ZoneCases()) {
+    ZoneGuard zone(c.Zone);
+    const local_days day = floor<days>(c.Local);
+    const local_seconds befores[] = {day - days{100} + 12h, day + days{100} + 12h, c.Local};
+    for (const local_seconds before : befores) {
+      std::time_t ignored = 0;
+      ASSERT_TRUE(LocalDosDateToUtc(DosOf(before), ignored));
+      for (const sys_seconds instant : c.Instants) UtcToLocalDosDate(Utc(instant));
+      std::time_t utc = 0;
+      ASSERT_TRUE(LocalDosDateToUtc(DosOf(c.Local), utc)) << c.Name;
+      EXPECT_EQ(utc, Utc(c.Chosen)) << c.Name << " after " << before.time_since_epoch().count();
+    }
+  }
+}
+
+TEST(LocalTimeInZones, AStampOfAnInstantInTheRepeatedHourRemembersThatInstant) {
+  ZoneGuard zone("Europe/Berlin");
+  const sys_seconds first = sys_days{2026y / October / 25} + 30min + 7s;
+  const sys_seconds second = first + 1h;
+  const TStamp expected = EncodeDate(2026, 10, 25) + EncodeTime(2, 30, 7, 250);
+  const TDosDate date = PackDosDate(2026, 10, 25, 2, 30, 6);
+  for (const sys_seconds instant : {second, first, second}) {
+    const TStamp stamp = LocalStampOfInstant(Utc(instant), 250);
+    EXPECT_NEAR(stamp, expected, 1e-9);
+    EXPECT_EQ(StampToDosDate(stamp), date);
+    EXPECT_EQ(RememberedInstant(date), Utc(instant) - 1) << "the last one, rounded down to two seconds";
+  }
+  const sys_seconds summer = sys_days{2026y / July / 15} + 10h;
+  EXPECT_NEAR(LocalStampOfInstant(Utc(summer), 0), EncodeDate(2026, 7, 15) + EncodeTime(12, 0, 0, 0), 1e-9);
+  EXPECT_EQ(RememberedInstant(PackDosDate(2026, 7, 15, 12, 0, 0)), std::nullopt) << "only repeated times";
 }
 
 }  // namespace
