@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/disk_interface.h"
+#include "platform/posix/windows_attributes.h"
 
 namespace velmaron {
 
@@ -39,6 +40,7 @@ class PosixDisk : public DiskInterface {
   struct Entry {
     std::string name;
     unsigned char type;  // a d_type value; DT_UNKNOWN asks for an lstat
+    std::uint8_t windowsAttributes;  // faHidden, faSysFile where the file system keeps them
   };
   using Listing = std::vector<Entry>;
   struct Level {
@@ -79,6 +81,7 @@ class PosixDisk : public DiskInterface {
   std::vector<Level> levels_;
   std::vector<std::unique_ptr<Search>> searches_;
   std::vector<Handle> handles_;
+  WindowsAttributes windowsAttributes_;
   int lastError_ = 0;
 };
 
