@@ -87,11 +87,14 @@ std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
   return attributes & kHidingBits;
 }
 
-std::uint32_t WindowsAttributes::Of(int dirFd, dev_t dev, const std::string& dirPath,
-                                    const char* name) {
+std::uint32_t WindowsAttributes::Query(int dirFd, dev_t dev, const std::string& dirPath,
+                                       const char* name) {
   if (name[0] == '.') return 0;
   Device& device = DeviceOf(dirFd, dev);
-  if (device.source == AttributeSource::None) return 0;
+  if (device.source == AttributeSource::None) {
+    plainDevice_ = dev;
+    return 0;
+  }
   std::array<unsigned char, 4> buffer{};
   const int size = Ask(device.source, dirFd, dirPath, name, buffer);
   const std::optional<std::uint32_t> bits =

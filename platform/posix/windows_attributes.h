@@ -43,7 +43,11 @@ class WindowsAttributes {
   // (its device dev, its path dirPath). 0 where the file system keeps no such
   // bits or the entry cannot be asked; a name with a leading dot is hidden
   // anyway and is not asked about.
-  std::uint32_t Of(int dirFd, dev_t dev, const std::string& dirPath, const char* name);
+  std::uint32_t Of(int dirFd, dev_t dev, const std::string& dirPath, const char* name) {
+    // Inline, a plain file system costs a comparison per entry.
+    if (plainDevice_ == dev) return 0;
+    return Query(dirFd, dev, dirPath, name);
+  }
 
  private:
   struct Device {
@@ -51,12 +55,14 @@ class WindowsAttributes {
     AttributeSource source = AttributeSource::None;
     bool confirmed = false;  // an entry has answered
   };
+  std::uint32_t Query(int dirFd, dev_t dev, const std::string& dirPath, const char* name);
   Device& DeviceOf(int dirFd, dev_t dev);
   int Ask(AttributeSource source, int dirFd, const std::string& dirPath, const char* name,
           std::span<unsigned char> answer);
 
   std::vector<Device> devices_;
   std::size_t lastDevice_ = 0;
+  std::optional<dev_t> plainDevice_;  // the last one found to keep no Windows attributes
   int procFds_ = -1;  // whether /proc/self/fd reaches our descriptors; -1 not yet known
 };
 
