@@ -35,8 +35,8 @@ AttributeSource SourceOf(std::uint32_t fileSystemType);
 std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
                                               std::span<const unsigned char> answer);
 
-// Asks each file system once, through the first directory of it that is
-// listed, and then each of its entries.
+// Looks up each file system's type once, through the first of its directories
+// that is listed; then asks about entries only where that type keeps the bits.
 class WindowsAttributes {
  public:
   // The faHidden and faSysFile bits of `name` in the directory open as dirFd
