@@ -36,3 +36,13 @@ if [[ -x /usr/bin/time ]]; then
     printf 'peak memory %-60s %6s KiB\n' "${job#${root}/}" "${kib}"
   done
 fi
+# System calls per entry (Debian package "strace"): about one per entry, its
+# fstatat; a file system without Windows attributes is asked nothing more.
+if command -v strace >/dev/null; then
+  entries=$(find "${tree}" -mindepth 1 | wc -l)
+  strace -c -f -o /tmp/velmaron-bench.strace ${bin} ${tree} /S >/dev/null
+  calls=$(awk '/ total$/ {print $4}' /tmp/velmaron-bench.strace)
+  fstype=$(stat -f -c %T "${tree}")
+  awk -v c="${calls}" -v e="${entries}" -v t="${fstype}" \
+    'BEGIN {printf "system calls  velmaron /S: %d for %d entries on %s, %.3f per entry\n", c, e, t, c / e}'
+fi

@@ -206,7 +206,9 @@ bool PosixDisk::ReadListing(Level& level) {
   auto listing = std::make_shared<Listing>();
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
-    if (!IsDotOrDotDot(entry->d_name)) listing->push_back(Entry{entry->d_name, entry->d_type});
+    if (IsDotOrDotDot(entry->d_name)) continue;
+    const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, level.path, entry->d_name);
+    listing->push_back(Entry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
   }
   const int error = errno;
   closedir(dir);
@@ -250,15 +252,16 @@ void PosixDisk::FindClose(TSearchRec& rec) {
   rec.Handle = -1;
 }
 
-// The next entry that qualifies: hidden names (a leading ".") only when asked
+// The next entry that qualifies: hidden ones (a leading ".", or the hidden or
+// system bit where the file system keeps Windows attributes) only when asked
 // for, directories only when asked for. An entry's type and time are its own:
 // a symbolic link is never a directory here.
 bool PosixDisk::Advance(Search& search, TSearchRec& rec) {
   const Listing& listing = *search.listing;
   while (search.next < listing.size()) {
     const Entry& entry = listing[search.next++];
-    const bool hidden = entry.name[0] == '.';
-    if (hidden && (search.attrs & faHidden) == 0) continue;
+    const std::uint32_t hidden = (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
+    if ((hidden & ~search.attrs) != 0) continue;
     bool isDir = entry.type == DT_DIR;
     LocalDosReading time;
     if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN) {
@@ -272,7 +275,7 @@ bool PosixDisk::Advance(Search& search, TSearchRec& rec) {
     if (isDir && (search.attrs & faDirectory) == 0) continue;
     if (search.times == EntryTimes::Read) entryInstants_.Note(search.path, time);
     rec.Name = entry.name;
-    rec.Attr = (isDir ? faDirectory : faArchive) | (hidden ? faHidden : 0);
+    rec.Attr = (isDir ? faDirectory : faArchive) | hidden;
     rec.Time = time.Date;
     return true;
   }

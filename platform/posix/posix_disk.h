@@ -15,6 +15,7 @@
 
 #include "platform/disk_interface.h"
 #include "platform/posix/entry_instants.h"
+#include "platform/posix/windows_attributes.h"
 
 namespace velmaron {
 
@@ -42,6 +43,7 @@ class PosixDisk : public DiskInterface {
   struct Entry {
     std::string name;
     unsigned char type;  // a d_type value; DT_UNKNOWN asks for an lstat
+    std::uint8_t windowsAttributes;  // faHidden, faSysFile where the file system keeps them
   };
   using Listing = std::vector<Entry>;
   struct Level {
@@ -83,6 +85,7 @@ class PosixDisk : public DiskInterface {
   std::vector<Level> levels_;
   std::vector<std::unique_ptr<Search>> searches_;
   std::vector<Handle> handles_;
+  WindowsAttributes windowsAttributes_;
   int lastError_ = 0;
   EntryInstants entryInstants_;  // of the latest search that read times
 };
