@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/text_fold.h"
+
 namespace velmaron {
 namespace {
 
@@ -11,8 +13,7 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Byte-wise and ASCII-only, so multibyte markers compare exactly whatever the
-// process locale is.
+// Byte-wise and ASCII-only: for the letters of pictures.
 bool StartsWithNoCase(const std::string& text, std::size_t pos, const std::string& word) {
   if (word.empty() || text.size() - pos < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -34,23 +35,36 @@ std::size_t SkipQuoted(const std::string& picture, std::size_t pos) {
 
 // ---------------------------------------------------------------- reading
 
-enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay, YearDayMonth };
 
-DateOrder OrderOfFields(const std::string& shortDateFormat) {
-  for (std::size_t i = 0; i < shortDateFormat.size();) {
-    if (IsQuote(shortDateFormat[i])) {
-      i = SkipQuoted(shortDateFormat, i);
+// The first of the letters d, m and y (an era year e counts as y) after from,
+// outside quotes; 0 when there is none.
+char NextDateLetter(const std::string& picture, std::size_t& from) {
+  while (from < picture.size()) {
+    if (IsQuote(picture[from])) {
+      from = SkipQuoted(picture, from);
       continue;
     }
-    switch (AsciiLower(shortDateFormat[i])) {
-      case 'd': return DateOrder::DayMonthYear;
-      case 'y':
-      case 'e': return DateOrder::YearMonthDay;
-      case 'm': return DateOrder::MonthDayYear;
-      default: ++i;
-    }
+    const char c = AsciiLower(picture[from++]);
+    if (c == 'd' || c == 'm' || c == 'y') return c;
+    if (c == 'e') return 'y';
   }
-  return DateOrder::MonthDayYear;
+  return 0;
+}
+
+DateOrder OrderOfFields(const std::string& shortDateFormat) {
+  std::size_t pos = 0;
+  switch (NextDateLetter(shortDateFormat, pos)) {
+    case 'd': return DateOrder::DayMonthYear;
+    case 'y': {
+      // Year first is followed by month and day, unless the picture names the
+      // day before the month (year-day-month locales).
+      char next = 'y';
+      while (next == 'y') next = NextDateLetter(shortDateFormat, pos);
+      return next == 'd' ? DateOrder::YearDayMonth : DateOrder::YearMonthDay;
+    }
+    default: return DateOrder::MonthDayYear;
+  }
 }
 
 struct Number {
@@ -102,17 +116,23 @@ class Scanner {
     return false;
   }
 
-  // Whether a morning (false) or afternoon (true) marker stands here.
-  std::optional<bool> ReadMarker(const TFormatSettings& settings) {
+  // Whether a morning (false) or afternoon (true) marker stands here. After
+  // a time, the locale's own text before a marker may stand in for the blank.
+  std::optional<bool> ReadMarker(const TFormatSettings& settings, bool afterTime) {
     const std::size_t start = pos_;
     SkipBlanks();
+    const std::string& lead = settings.MarkerSeparator;
+    if (afterTime && !lead.empty() && text_.compare(pos_, lead.size(), lead) == 0) {
+      pos_ += lead.size();
+      SkipBlanks();
+    }
     const struct {
       const std::string& Text;
       bool Afternoon;
     } markers[] = {{settings.TimeAMString, false}, {Am, false}, {settings.TimePMString, true}, {Pm, true}};
     for (const auto& marker : markers) {
-      if (StartsWithNoCase(text_, pos_, marker.Text)) {
-        pos_ += marker.Text.size();
+      if (const std::size_t length = MatchNoCase(text_, pos_, marker.Text)) {
+        pos_ += length;
         return marker.Afternoon;
       }
     }
@@ -159,7 +179,7 @@ std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings
 
   const DateOrder order = OrderOfFields(settings.ShortDateFormat);
   if (!third) {
-    const bool dayFirst = order == DateOrder::DayMonthYear;
+    const bool dayFirst = order == DateOrder::DayMonthYear || order == DateOrder::YearDayMonth;
     const Number& month = dayFirst ? *second : *first;
     const Number& day = dayFirst ? *first : *second;
     return RealDate(currentYear, month.Value, day.Value);
@@ -169,13 +189,15 @@ std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings
       return RealDate(FullYear(*third, currentYear), second->Value, first->Value);
     case DateOrder::YearMonthDay:
       return RealDate(FullYear(*first, currentYear), second->Value, third->Value);
+    case DateOrder::YearDayMonth:
+      return RealDate(FullYear(*first, currentYear), third->Value, second->Value);
     case DateOrder::MonthDayYear: break;
   }
   return RealDate(FullYear(*third, currentYear), first->Value, second->Value);
 }
 
 std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings) {
-  std::optional<bool> afternoon = scanner.ReadMarker(settings);
+  std::optional<bool> afternoon = scanner.ReadMarker(settings, false);
   const bool markerBefore = afternoon.has_value();
   const std::optional<Number> hour = scanner.ReadNumber();
   if (!hour) return std::nullopt;
@@ -196,7 +218,7 @@ std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings
       }
     }
   }
-  if (!markerBefore) afternoon = scanner.ReadMarker(settings);
+  if (!markerBefore) afternoon = scanner.ReadMarker(settings, true);
 
   int hours = hour->Value;
   if (afternoon) {
