@@ -78,6 +78,8 @@ class Scanner {
   explicit Scanner(const std::string& text) : text_(text) {}
 
   bool AtEnd() const { return pos_ == text_.size(); }
+  std::size_t Position() const { return pos_; }
+  void Restore(std::size_t position) { pos_ = position; }
 
   // Only the blank: a tab or another space character is no filler.
   void SkipBlanks() {
@@ -150,10 +152,11 @@ class Scanner {
 };
 
 // One or two written digits name the year within 50 years of currentYear.
-int FullYear(const Number& year, int currentYear) {
-  if (year.Digits > 2) return year.Value;
-  const int windowStart = currentYear - 50;
-  return windowStart + ((year.Value - windowStart) % 100 + 100) % 100;
+// A locale that counts years in another era writes them eraOffset higher.
+int FullYear(const Number& year, int currentYear, int eraOffset) {
+  if (year.Digits > 2) return year.Value - eraOffset;
+  const int windowStart = currentYear + eraOffset - 50;
+  return windowStart + ((year.Value - windowStart) % 100 + 100) % 100 - eraOffset;
 }
 
 std::optional<TStamp> RealDate(int year, int month, int day) {
@@ -178,6 +181,7 @@ std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings
   }
 
   const DateOrder order = OrderOfFields(settings.ShortDateFormat);
+  const auto yearOf = [&](const Number& year) { return FullYear(year, currentYear, settings.EraYearOffset); };
   if (!third) {
     const bool dayFirst = order == DateOrder::DayMonthYear || order == DateOrder::YearDayMonth;
     const Number& month = dayFirst ? *second : *first;
@@ -186,14 +190,14 @@ std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings
   }
   switch (order) {
     case DateOrder::DayMonthYear:
-      return RealDate(FullYear(*third, currentYear), second->Value, first->Value);
+      return RealDate(yearOf(*third), second->Value, first->Value);
     case DateOrder::YearMonthDay:
-      return RealDate(FullYear(*first, currentYear), second->Value, third->Value);
+      return RealDate(yearOf(*first), second->Value, third->Value);
     case DateOrder::YearDayMonth:
-      return RealDate(FullYear(*first, currentYear), third->Value, second->Value);
+      return RealDate(yearOf(*first), third->Value, second->Value);
     case DateOrder::MonthDayYear: break;
   }
-  return RealDate(FullYear(*third, currentYear), first->Value, second->Value);
+  return RealDate(yearOf(*third), first->Value, second->Value);
 }
 
 std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings) {
@@ -211,14 +215,19 @@ std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings
       const std::optional<Number> seconds = scanner.ReadNumber();
       if (!seconds) return std::nullopt;
       second = seconds->Value;
+      const std::size_t beforeFraction = scanner.Position();
       if (scanner.ReadSeparator(settings.DecimalSeparator)) {
-        const std::optional<Number> fraction = scanner.ReadNumber();
-        if (!fraction) return std::nullopt;
-        millisecond = fraction->Value;
+        if (const std::optional<Number> fraction = scanner.ReadNumber()) {
+          millisecond = fraction->Value;
+        } else {
+          // The locale's text before a marker may be the decimal separator.
+          scanner.Restore(beforeFraction);
+          if (markerBefore || !(afternoon = scanner.ReadMarker(settings, true))) return std::nullopt;
+        }
       }
     }
   }
-  if (!markerBefore) afternoon = scanner.ReadMarker(settings, true);
+  if (!afternoon) afternoon = scanner.ReadMarker(settings, true);
 
   int hours = hour->Value;
   if (afternoon) {
@@ -293,7 +302,11 @@ class PictureWriter {
     // After an hour, m means minutes: "h:mm".
     const bool minutesAfterHour = field == 'm' && lastField_ == 'h';
     switch (field) {
-      case 'y': lastField_ = 'y'; return run <= 2 ? Padded(f_.Year % 100, 2) : Padded(f_.Year, 4);
+      case 'y': {
+        lastField_ = 'y';
+        const int year = f_.Year + settings_.EraYearOffset;
+        return run <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
+      }
       case 'm':
         lastField_ = minutesAfterHour ? 'n' : 'm';
         return minutesAfterHour ? Number1Or2(f_.Minute, run) : Month(run);

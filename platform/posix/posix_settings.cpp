@@ -25,6 +25,7 @@ LocaleFormats QueryLocaleFormats() {
   Query(locale.DateFormat, D_FMT);
   Query(locale.TimeFormat, T_FMT);
   Query(locale.AmPmFormat, T_FMT_AMPM);
+  Query(locale.Era, ERA);
   Query(locale.AmMarker, AM_STR);
   Query(locale.PmMarker, PM_STR);
   Query(locale.DecimalSeparator, RADIXCHAR);

@@ -1,5 +1,6 @@
 #include "platform/posix/settings_from_locale.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -151,7 +152,11 @@ std::string FieldPicture(const FormatToken& token, DatePart part, bool afterCent
   switch (part) {
     case DatePart::Day: return zeroPadding.value_or(token.Letter == 'd') ? "dd" : "d";
     case DatePart::Month: return zeroPadding.value_or(true) ? "mm" : "m";
-    case DatePart::Year: return token.Letter == 'Y' || afterCentury ? "yyyy" : "yy";
+    case DatePart::Year: {
+      // %Ey writes the whole year of the era (2551 in the Thai Buddhist era).
+      const bool eraYear = token.Source.find('E') != std::string::npos;
+      return token.Letter == 'Y' || afterCentury || eraYear ? "yyyy" : "yy";
+    }
     default: return "mm";  // a month name
   }
 }
@@ -183,6 +188,7 @@ class DateFormatWalk {
   }
 
   bool Empty() const { return fields_.empty(); }
+  bool EraYear() const { return eraYear_; }
 
  private:
   void Conversion(const FormatToken& token) {
@@ -191,6 +197,9 @@ class DateFormatWalk {
     if (IsDayMonthPair(previous_, part) && !dayMonthLiteral_) dayMonthLiteral_ = literal_;
     const bool afterCentury = previous_ == DatePart::Century && literal_.empty();
     if (part == DatePart::MonthName) monthName_ = true;
+    if (part == DatePart::Year && !seen_[static_cast<int>(DatePart::Year)]) {
+      eraYear_ = token.Source.find('E') != std::string::npos;
+    }
     if (part != DatePart::None && part != DatePart::Century && !seen_[static_cast<int>(Kind(part))]) {
       seen_[static_cast<int>(Kind(part))] = true;
       fields_.push_back(FieldPicture(token, part, afterCentury));
@@ -207,6 +216,7 @@ class DateFormatWalk {
   std::vector<std::string> fields_;
   bool seen_[6] = {};
   bool monthName_ = false;
+  bool eraYear_ = false;
   DatePart previous_ = DatePart::None;
   std::string literal_;
   std::optional<std::string> numericLiteral_;
@@ -246,7 +256,22 @@ std::string Trimmed(const std::string& text) {
 DateSettings DateSettingsOfFormat(const std::string& dateFormat) {
   const DateFormatWalk walk(dateFormat);
   if (walk.Empty()) return {FallbackDateSeparator, "m/d/yy"};
-  return {walk.Separator(), walk.Picture()};
+  return {walk.Separator(), walk.Picture(), walk.EraYear()};
+}
+
+int EraYearOffset(const std::string& era) {
+  // direction:offset:start_date:end_date:name:format, for one era only.
+  if (era.empty() || era.find(';') != std::string::npos) return 0;
+  int offset = 0, startYear = 0;
+  char direction = 0;
+  int consumed = 0;
+  if (std::sscanf(era.c_str(), "%c:%d:%d/%*d/%*d:%n", &direction, &offset, &startYear, &consumed) != 3 ||
+      consumed == 0 || direction != '+' || era.compare(static_cast<std::size_t>(consumed), 3, "+*:") != 0) {
+    return 0;
+  }
+  // Era dates count no year 0: -543 is the year before -542 ... 1.
+  const int astronomicalStart = startYear < 0 ? startYear + 1 : startYear;
+  return offset - astronomicalStart;
 }
 
 std::string ExpandTimeFormat(const std::string& timeFormat, const std::string& ampmFormat) {
@@ -295,12 +320,16 @@ TFormatSettings SettingsFromLocale(const LocaleFormats& locale) {
   const DateSettings date = DateSettingsOfFormat(locale.DateFormat);
   settings.DateSeparator = date.Separator;
   settings.ShortDateFormat = date.Picture;
+  if (date.EraYear) settings.EraYearOffset = EraYearOffset(locale.Era);
 
   const std::string timeFormat = locale.TimeFormat.empty() ? "%H:%M:%S" : locale.TimeFormat;
   const TimeFormatTraits traits = TraitsOfTimeFormat(ExpandTimeFormat(timeFormat, locale.AmPmFormat));
   settings.TimeSeparator = traits.Separator;
-  settings.LongTimeFormat = BuildLongTimeFormat(traits.LeadingZeroHours, traits.TwelveHour, traits.MarkerFirst);
-  settings.MarkerSeparator = traits.TwelveHour && !traits.MarkerFirst ? traits.MarkerSeparator : "";
+  // A twelve-hour clock without markers cannot tell 1:00 from 13:00: the
+  // picture and the parse keep to the 24-hour clock there.
+  const bool twelveHour = traits.TwelveHour && !(locale.AmMarker.empty() && locale.PmMarker.empty());
+  settings.LongTimeFormat = BuildLongTimeFormat(traits.LeadingZeroHours, twelveHour, traits.MarkerFirst);
+  settings.MarkerSeparator = twelveHour && !traits.MarkerFirst ? traits.MarkerSeparator : "";
   settings.TimeAMString = locale.AmMarker;
   settings.TimePMString = locale.PmMarker;
   settings.DecimalSeparator = SeparatorOrDefault(locale.DecimalSeparator.c_str(), ".");

@@ -15,6 +15,7 @@ struct LocaleFormats {
   std::string DateFormat;  // D_FMT
   std::string TimeFormat;  // T_FMT
   std::string AmPmFormat;  // T_FMT_AMPM, what %r stands for
+  std::string Era;         // ERA: the eras %Ey counts years in, ';' between them
   std::string AmMarker = "am";
   std::string PmMarker = "pm";
   std::string DecimalSeparator = ".";  // RADIXCHAR of LC_NUMERIC
@@ -36,8 +37,13 @@ TFormatSettings SettingsFromLocale(const LocaleFormats& locale);
 struct DateSettings {
   std::string Separator;
   std::string Picture;
+  bool EraYear = false;  // the year is written in the locale's era (%Ey)
 };
 DateSettings DateSettingsOfFormat(const std::string& dateFormat);
+
+// How much higher than the calendar's an era counts its years, for a locale
+// with one endless era ("+:1:-543/01/01:+*:..." gives 543); 0 for any other.
+int EraYearOffset(const std::string& era);
 
 // What a strftime time format says about the clock.
 struct TimeFormatTraits {

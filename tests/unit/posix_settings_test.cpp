@@ -32,7 +32,8 @@ TEST(DateSettingsOfFormat, NumericFieldsInTheLocalesOrder) {
       {"%e.%m.%Y", ".", "d/mm/yyyy"},
       {"%-d.%-m.%Y", ".", "d/m/yyyy"},
       {"%_d.%0e.%Y", ".", "d/yyyy"},
-      {"%Ey/%Om/%Od", "/", "yy/mm/dd"},
+      {"%Ey/%Om/%Od", "/", "yyyy/mm/dd"},
+      {"%d/%m/%Ey", "/", "dd/mm/yyyy"},
       {"%OC%Oy/%m/%d", "/", "yyyy/mm/dd"},
       {"%Y.%d.%m", ".", "yyyy/dd/mm"},
       // Blanks around the mark do not count; blanks alone are the separator.
@@ -129,6 +130,24 @@ TEST(TraitsOfTimeFormat, ClockSeparatorAndMarkerPlace) {
     EXPECT_EQ(traits.Separator, c.Separator) << c.Format;
     EXPECT_EQ(traits.MarkerSeparator, c.MarkerSeparator) << c.Format;
   }
+}
+
+TEST(EraYearOffset, OneEndlessEraOnly) {
+  struct Case {
+    const char* Era;
+    int Offset;
+  };
+  const Case cases[] = {
+      {"+:1:-543/01/01:+*:พ.ศ.:%EC %Ey", 543},
+      {"+:1:0001/01/01:+*:AD:%EC %Ey", 0},
+      {"+:1:1912/01/01:+*:民國:%EC%Ey年", -1911},
+      {"+:2:2020/01/01:+*:令和:%EC%Ey年;+:1:2019/05/01:2019/12/31:令和:%EC元年", 0},
+      {"+:1:1989/01/08:2019/04/30:平成:%EC%Ey年", 0},
+      {"-:1:-0001/12/31:-*:BC:%Ey %EC", 0},
+      {"", 0},
+      {"garbage", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EraYearOffset(c.Era), c.Offset) << c.Era;
 }
 
 bool LocaleInstalled(const char* name) {
@@ -234,6 +253,10 @@ TEST(ReadSystemSettings, SettingsHintAndReadingOfNamedLocales) {
        "31/12/2007 1:44 ΜΜ", 2007, 12, 31, 13, 44, 0},
       {"tr_TR.UTF-8", "-", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD-MM-YYYY HH:NN:SS",
        "31-12-2007 1:44 ös", 2007, 12, 31, 13, 44, 0},
+      {"th_TH.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD/MM/YYYY HH:NN:SS",
+       "12/11/2551 13:44", 2008, 11, 12, 13, 44, 0},
+      {"hy_AM.UTF-8", "/", "mm/dd/yy", ":", "hh:mm:ss", "", "MM/DD/33 HH:NN:SS",
+       "12/31/07 13:44", 2007, 12, 31, 13, 44, 0},
       {"tr_TR", "-", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD-MM-YYYY HH:NN:SS",
        "31-12-2007 1:44 \xF6s", 2007, 12, 31, 13, 44, 0},
   };
