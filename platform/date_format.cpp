@@ -1,5 +1,6 @@
 #include "platform/date_format.h"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -35,36 +36,34 @@ std::size_t SkipQuoted(const std::string& picture, std::size_t pos) {
 
 // ---------------------------------------------------------------- reading
 
-enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay, YearDayMonth };
-
-// The first of the letters d, m and y (an era year e counts as y) after from,
-// outside quotes; 0 when there is none.
-char NextDateLetter(const std::string& picture, std::size_t& from) {
-  while (from < picture.size()) {
-    if (IsQuote(picture[from])) {
-      from = SkipQuoted(picture, from);
+// The letters d, m and y in the order the picture names them (an era year e
+// counts as y), each once, outside quotes.
+std::string LettersOfPicture(const std::string& picture) {
+  std::string letters;
+  for (std::size_t i = 0; i < picture.size();) {
+    if (IsQuote(picture[i])) {
+      i = SkipQuoted(picture, i);
       continue;
     }
-    const char c = AsciiLower(picture[from++]);
-    if (c == 'd' || c == 'm' || c == 'y') return c;
-    if (c == 'e') return 'y';
+    char c = AsciiLower(picture[i++]);
+    if (c == 'e') c = 'y';
+    if ((c == 'd' || c == 'm' || c == 'y') && letters.find(c) == std::string::npos) letters += c;
   }
-  return 0;
+  return letters;
 }
 
+// Where day, month and year stand among the three numbers of a date.
+struct DateOrder {
+  std::size_t Day = 1, Month = 0, Year = 2;
+};
+
+// The picture's own order where it names all three (ce_RU writes year, day,
+// month), else by its first letter: d is day-month-year, y year-month-day,
+// m or none month-day-year.
 DateOrder OrderOfFields(const std::string& shortDateFormat) {
-  std::size_t pos = 0;
-  switch (NextDateLetter(shortDateFormat, pos)) {
-    case 'd': return DateOrder::DayMonthYear;
-    case 'y': {
-      // Year first is followed by month and day, unless the picture names the
-      // day before the month (year-day-month locales).
-      char next = 'y';
-      while (next == 'y') next = NextDateLetter(shortDateFormat, pos);
-      return next == 'd' ? DateOrder::YearDayMonth : DateOrder::YearMonthDay;
-    }
-    default: return DateOrder::MonthDayYear;
-  }
+  std::string letters = LettersOfPicture(shortDateFormat);
+  if (letters.size() != 3) letters = letters.empty() || letters[0] == 'm' ? "mdy" : letters[0] == 'd' ? "dmy" : "ymd";
+  return {letters.find('d'), letters.find('m'), letters.find('y')};
 }
 
 struct Number {
@@ -181,23 +180,15 @@ std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings
   }
 
   const DateOrder order = OrderOfFields(settings.ShortDateFormat);
-  const auto yearOf = [&](const Number& year) { return FullYear(year, currentYear, settings.EraYearOffset); };
   if (!third) {
-    const bool dayFirst = order == DateOrder::DayMonthYear || order == DateOrder::YearDayMonth;
+    const bool dayFirst = order.Day < order.Month;
     const Number& month = dayFirst ? *second : *first;
     const Number& day = dayFirst ? *first : *second;
     return RealDate(currentYear, month.Value, day.Value);
   }
-  switch (order) {
-    case DateOrder::DayMonthYear:
-      return RealDate(yearOf(*third), second->Value, first->Value);
-    case DateOrder::YearMonthDay:
-      return RealDate(yearOf(*first), second->Value, third->Value);
-    case DateOrder::YearDayMonth:
-      return RealDate(yearOf(*first), third->Value, second->Value);
-    case DateOrder::MonthDayYear: break;
-  }
-  return RealDate(yearOf(*third), first->Value, second->Value);
+  const std::array<Number, 3> numbers{*first, *second, *third};
+  return RealDate(FullYear(numbers.at(order.Year), currentYear, settings.EraYearOffset),
+                  numbers.at(order.Month).Value, numbers.at(order.Day).Value);
 }
 
 std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings) {

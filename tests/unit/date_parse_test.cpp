@@ -155,6 +155,9 @@ TEST(ParseStamp, OrderOfNumbersFollowsTheFirstDateLetter) {
       {"2007.04.03", Settings(".", "yyyy/dd/mm"), {2007, 3, 4}},
       {"07.04.03", Settings(".", "yy/dd/mm"), {2007, 3, 4}},
       {"04.03", Settings(".", "yyyy/dd/mm"), {CurrentYear, 3, 4}},
+      // Any order the picture names in full.
+      {"11.2008.12", Settings(".", "mm/yyyy/dd"), {2008, 11, 12}},
+      {"12.2008.11", Settings(".", "d/yy/m"), {2008, 11, 12}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   ExpectRejected({"29.02", DayFirst});  // 2026 is no leap year
