@@ -176,6 +176,9 @@ class DateFormatWalk {
 
   std::string Separator() const {
     // A month name leaves the mark between day and month, if any (nb_NO "%d. %b %Y").
+    // Blanks alone between two numbers (later in the date) would let the
+    // rest of the date pass for a time: the blank is the separator then.
+    if (!monthName_ && blankGap_) return " ";
     const std::optional<std::string> usable =
         monthName_ ? UsableSeparator(dayMonthLiteral_, false) : UsableSeparator(numericLiteral_, true);
     return usable.value_or(FallbackDateSeparator);
@@ -193,7 +196,10 @@ class DateFormatWalk {
  private:
   void Conversion(const FormatToken& token) {
     const DatePart part = PartOfDate(token);
-    if (IsNumericDatePart(previous_) && IsNumericDatePart(part) && !numericLiteral_) numericLiteral_ = literal_;
+    if (IsNumericDatePart(previous_) && IsNumericDatePart(part)) {
+      if (!numericLiteral_) numericLiteral_ = literal_;
+      if (!literal_.empty() && literal_.find_first_not_of(' ') == std::string::npos) blankGap_ = true;
+    }
     if (IsDayMonthPair(previous_, part) && !dayMonthLiteral_) dayMonthLiteral_ = literal_;
     const bool afterCentury = previous_ == DatePart::Century && literal_.empty();
     if (part == DatePart::MonthName) monthName_ = true;
@@ -217,6 +223,7 @@ class DateFormatWalk {
   bool seen_[6] = {};
   bool monthName_ = false;
   bool eraYear_ = false;
+  bool blankGap_ = false;
   DatePart previous_ = DatePart::None;
   std::string literal_;
   std::optional<std::string> numericLiteral_;

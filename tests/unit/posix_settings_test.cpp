@@ -42,6 +42,8 @@ TEST(DateSettingsOfFormat, NumericFieldsInTheLocalesOrder) {
       {"%d %m %Y", " ", "dd/mm/yyyy"},
       // Only the first mark between two numbers counts.
       {"%d/%m-%Y", "/", "dd/mm/yyyy"},
+      // ... unless a later one is blanks alone, which would end the date early.
+      {"%d.%m %Y", " ", "dd/mm/yyyy"},
       // Names, weekdays and words elsewhere are no separators.
       {"%a, %d-%m-%Y", "-", "dd/mm/yyyy"},
       {"%A, %B %d, %Y", "/", "mm/dd/yyyy"},
