@@ -198,7 +198,8 @@ class DateFormatWalk {
     const DatePart part = PartOfDate(token);
     if (IsNumericDatePart(previous_) && IsNumericDatePart(part)) {
       if (!numericLiteral_) numericLiteral_ = literal_;
-      if (!literal_.empty() && literal_.find_first_not_of(' ') == std::string::npos) blankGap_ = true;
+      const bool blanksOnly = !literal_.empty() && literal_.find_first_not_of(' ') == std::string::npos;
+      if (blanksOnly && !seen_[static_cast<int>(Kind(part))]) blankGap_ = true;
     }
     if (IsDayMonthPair(previous_, part) && !dayMonthLiteral_) dayMonthLiteral_ = literal_;
     const bool afterCentury = previous_ == DatePart::Century && literal_.empty();
