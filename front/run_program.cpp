@@ -88,9 +88,11 @@ void ReplaceFirst(std::string& S, const std::string& Find, const std::string& Re
 std::string FormatHint(const TFormatSettings& settings) {
   const TStamp sample = EncodeDate(3333, 11, 12) + EncodeTime(13, 44, 55, 0);
   std::string hint = FormatDefault(sample, settings);
-  static const std::array<std::pair<const char*, const char*>, 6> kCodes{{
-      {"3333", "YYYY"}, {"11", "MM"}, {"12", "DD"}, {"13", "HH"}, {"44", "NN"}, {"55", "SS"}}};
-  for (const auto& [find, repl] : kCodes) ReplaceFirst(hint, find, repl);
+  // The year as the settings write it: 3333, or later in a locale's own era.
+  const std::string year = FormatPicture("yyyy", sample, settings);
+  const std::array<std::pair<std::string, const char*>, 6> codes{{
+      {year, "YYYY"}, {"11", "MM"}, {"12", "DD"}, {"13", "HH"}, {"44", "NN"}, {"55", "SS"}}};
+  for (const auto& [find, repl] : codes) ReplaceFirst(hint, find, repl);
   return hint;
 }
 

@@ -1,6 +1,10 @@
 // ParseStamp on fuzzed text under fuzzed settings and current year: it either
 // rejects the text with EConvertError or yields a moment the rest of the
 // program can use (years 1..9999, a time of day before 24:00) and format.
+// Oracle: a fuzzed moment written in the settings' default form (what the
+// usage screen's hint shows) must read back as exactly that moment, wherever
+// the settings leave that form unambiguous.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,10 +15,64 @@
 
 using namespace velmaron;
 
+namespace {
+
+// A separator the form can be read by: one mark that is no digit, and
+// different from the others where a reader could take one for the other.
+bool Readable(const std::string& separator) {
+  return separator.size() == 1 && std::ispunct(static_cast<unsigned char>(separator[0])) != 0;
+}
+
+// Settings whose default form names each number once, with markers that
+// tell morning from afternoon.
+// A marker of ASCII letters (and dots) cannot pass for a number or a separator.
+bool Word(const std::string& marker) {
+  if (marker.size() < 2 || !std::isalpha(static_cast<unsigned char>(marker[0]))) return false;
+  for (const char c : marker) {
+    if (!std::isalpha(static_cast<unsigned char>(c)) && c != '.') return false;
+  }
+  return true;
+}
+
+bool Unambiguous(const TFormatSettings& s) {
+  // "/" in a picture is the date separator; "." or "-" there stand for themselves.
+  static const char* const kStandard[] = {"d/m/yyyy", "m/d/yy", "yy/mm/dd", "mm/dd/yyyy"};
+  bool standard = false;
+  for (const char* picture : kStandard) standard = standard || s.ShortDateFormat == picture;
+  const bool markers = Word(s.TimeAMString) && Word(s.TimePMString) &&
+                       s.TimeAMString.find(s.TimePMString) == std::string::npos &&
+                       s.TimePMString.find(s.TimeAMString) == std::string::npos;
+  const bool twelveHour = s.LongTimeFormat.find("AMPM") != std::string::npos;
+  return standard && Readable(s.DateSeparator) && Readable(s.TimeSeparator) &&
+         s.DateSeparator != s.TimeSeparator && (markers || (!twelveHour && s.TimeAMString.empty() && s.TimePMString.empty())) &&
+         std::string("apAP").find(s.TimeSeparator[0]) == std::string::npos;
+}
+
+void RoundTrip(fuzz::ByteReader& in, const TFormatSettings& settings, int currentYear) {
+  const int year = currentYear - 50 + in.Byte() % 100;
+  const int month = 1 + in.Byte() % 12, day = 1 + in.Byte() % 28;
+  const int hour = in.Byte() % 24, minute = in.Byte() % 60, second = in.Byte() % 60;
+  if (year < 1000 || year > 9999 || !Unambiguous(settings)) return;
+  const TStamp moment = CombineDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, 0));
+  const std::string text = FormatDefault(moment, settings);
+  TStamp read = 0;
+  try {
+    read = ParseStamp(text, settings, currentYear);
+  } catch (const EConvertError&) {
+    fuzz::Fail("refused its own default form", text + " (" + settings.ShortDateFormat + " " +
+                                                   settings.LongTimeFormat + " [" + settings.DateSeparator +
+                                                   settings.TimeSeparator + settings.DecimalSeparator + "])");
+  }
+  if (read != moment) fuzz::Fail("read its own default form as another moment", text + " (" + settings.ShortDateFormat + ")");
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ByteReader in(data, size);
   const TFormatSettings settings = fuzz::ReadSettings(in);
   const int currentYear = 1 + in.Word() % 9999;
+  RoundTrip(in, settings, currentYear);
   const std::string text = in.Rest();
 
   TStamp value = 0;

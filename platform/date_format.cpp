@@ -1,8 +1,11 @@
 #include "platform/date_format.h"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <optional>
+
+#include "platform/text_fold.h"
 
 namespace velmaron {
 namespace {
@@ -11,8 +14,7 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Byte-wise and ASCII-only, so multibyte markers compare exactly whatever the
-// process locale is.
+// Byte-wise and ASCII-only: for the letters of pictures.
 bool StartsWithNoCase(const std::string& text, std::size_t pos, const std::string& word) {
   if (word.empty() || text.size() - pos < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -34,23 +36,34 @@ std::size_t SkipQuoted(const std::string& picture, std::size_t pos) {
 
 // ---------------------------------------------------------------- reading
 
-enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
-
-DateOrder OrderOfFields(const std::string& shortDateFormat) {
-  for (std::size_t i = 0; i < shortDateFormat.size();) {
-    if (IsQuote(shortDateFormat[i])) {
-      i = SkipQuoted(shortDateFormat, i);
+// The letters d, m and y in the order the picture names them (an era year e
+// counts as y), each once, outside quotes.
+std::string LettersOfPicture(const std::string& picture) {
+  std::string letters;
+  for (std::size_t i = 0; i < picture.size();) {
+    if (IsQuote(picture[i])) {
+      i = SkipQuoted(picture, i);
       continue;
     }
-    switch (AsciiLower(shortDateFormat[i])) {
-      case 'd': return DateOrder::DayMonthYear;
-      case 'y':
-      case 'e': return DateOrder::YearMonthDay;
-      case 'm': return DateOrder::MonthDayYear;
-      default: ++i;
-    }
+    char c = AsciiLower(picture[i++]);
+    if (c == 'e') c = 'y';
+    if ((c == 'd' || c == 'm' || c == 'y') && letters.find(c) == std::string::npos) letters += c;
   }
-  return DateOrder::MonthDayYear;
+  return letters;
+}
+
+// Where day, month and year stand among the three numbers of a date.
+struct DateOrder {
+  std::size_t Day = 1, Month = 0, Year = 2;
+};
+
+// The picture's own order where it names all three (ce_RU writes year, day,
+// month), else by its first letter: d is day-month-year, y year-month-day,
+// m or none month-day-year.
+DateOrder OrderOfFields(const std::string& shortDateFormat) {
+  std::string letters = LettersOfPicture(shortDateFormat);
+  if (letters.size() != 3) letters = letters.empty() || letters[0] == 'm' ? "mdy" : letters[0] == 'd' ? "dmy" : "ymd";
+  return {letters.find('d'), letters.find('m'), letters.find('y')};
 }
 
 struct Number {
@@ -64,6 +77,8 @@ class Scanner {
   explicit Scanner(const std::string& text) : text_(text) {}
 
   bool AtEnd() const { return pos_ == text_.size(); }
+  std::size_t Position() const { return pos_; }
+  void Restore(std::size_t position) { pos_ = position; }
 
   // Only the blank: a tab or another space character is no filler.
   void SkipBlanks() {
@@ -102,17 +117,23 @@ class Scanner {
     return false;
   }
 
-  // Whether a morning (false) or afternoon (true) marker stands here.
-  std::optional<bool> ReadMarker(const TFormatSettings& settings) {
+  // Whether a morning (false) or afternoon (true) marker stands here. After
+  // a time, the locale's own text before a marker may stand in for the blank.
+  std::optional<bool> ReadMarker(const TFormatSettings& settings, bool afterTime) {
     const std::size_t start = pos_;
     SkipBlanks();
+    const std::string& lead = settings.MarkerSeparator;
+    if (afterTime && !lead.empty() && text_.compare(pos_, lead.size(), lead) == 0) {
+      pos_ += lead.size();
+      SkipBlanks();
+    }
     const struct {
       const std::string& Text;
       bool Afternoon;
     } markers[] = {{settings.TimeAMString, false}, {Am, false}, {settings.TimePMString, true}, {Pm, true}};
     for (const auto& marker : markers) {
-      if (StartsWithNoCase(text_, pos_, marker.Text)) {
-        pos_ += marker.Text.size();
+      if (const std::size_t length = MatchNoCase(text_, pos_, marker.Text)) {
+        pos_ += length;
         return marker.Afternoon;
       }
     }
@@ -130,10 +151,11 @@ class Scanner {
 };
 
 // One or two written digits name the year within 50 years of currentYear.
-int FullYear(const Number& year, int currentYear) {
-  if (year.Digits > 2) return year.Value;
-  const int windowStart = currentYear - 50;
-  return windowStart + ((year.Value - windowStart) % 100 + 100) % 100;
+// A locale that counts years in another era writes them eraOffset higher.
+int FullYear(const Number& year, int currentYear, int eraOffset) {
+  if (year.Digits > 2) return year.Value - eraOffset;
+  const int windowStart = currentYear + eraOffset - 50;
+  return windowStart + ((year.Value - windowStart) % 100 + 100) % 100 - eraOffset;
 }
 
 std::optional<TStamp> RealDate(int year, int month, int day) {
@@ -159,23 +181,18 @@ std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings
 
   const DateOrder order = OrderOfFields(settings.ShortDateFormat);
   if (!third) {
-    const bool dayFirst = order == DateOrder::DayMonthYear;
+    const bool dayFirst = order.Day < order.Month;
     const Number& month = dayFirst ? *second : *first;
     const Number& day = dayFirst ? *first : *second;
     return RealDate(currentYear, month.Value, day.Value);
   }
-  switch (order) {
-    case DateOrder::DayMonthYear:
-      return RealDate(FullYear(*third, currentYear), second->Value, first->Value);
-    case DateOrder::YearMonthDay:
-      return RealDate(FullYear(*first, currentYear), second->Value, third->Value);
-    case DateOrder::MonthDayYear: break;
-  }
-  return RealDate(FullYear(*third, currentYear), first->Value, second->Value);
+  const std::array<Number, 3> numbers{*first, *second, *third};
+  return RealDate(FullYear(numbers.at(order.Year), currentYear, settings.EraYearOffset),
+                  numbers.at(order.Month).Value, numbers.at(order.Day).Value);
 }
 
 std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings) {
-  std::optional<bool> afternoon = scanner.ReadMarker(settings);
+  std::optional<bool> afternoon = scanner.ReadMarker(settings, false);
   const bool markerBefore = afternoon.has_value();
   const std::optional<Number> hour = scanner.ReadNumber();
   if (!hour) return std::nullopt;
@@ -189,14 +206,19 @@ std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings
       const std::optional<Number> seconds = scanner.ReadNumber();
       if (!seconds) return std::nullopt;
       second = seconds->Value;
+      const std::size_t beforeFraction = scanner.Position();
       if (scanner.ReadSeparator(settings.DecimalSeparator)) {
-        const std::optional<Number> fraction = scanner.ReadNumber();
-        if (!fraction) return std::nullopt;
-        millisecond = fraction->Value;
+        if (const std::optional<Number> fraction = scanner.ReadNumber()) {
+          millisecond = fraction->Value;
+        } else {
+          // The locale's text before a marker may be the decimal separator.
+          scanner.Restore(beforeFraction);
+          if (markerBefore || !(afternoon = scanner.ReadMarker(settings, true))) return std::nullopt;
+        }
       }
     }
   }
-  if (!markerBefore) afternoon = scanner.ReadMarker(settings);
+  if (!afternoon) afternoon = scanner.ReadMarker(settings, true);
 
   int hours = hour->Value;
   if (afternoon) {
@@ -271,7 +293,11 @@ class PictureWriter {
     // After an hour, m means minutes: "h:mm".
     const bool minutesAfterHour = field == 'm' && lastField_ == 'h';
     switch (field) {
-      case 'y': lastField_ = 'y'; return run <= 2 ? Padded(f_.Year % 100, 2) : Padded(f_.Year, 4);
+      case 'y': {
+        lastField_ = 'y';
+        const int year = f_.Year + settings_.EraYearOffset;
+        return run <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
+      }
       case 'm':
         lastField_ = minutesAfterHour ? 'n' : 'm';
         return minutesAfterHour ? Number1Or2(f_.Minute, run) : Month(run);

@@ -16,6 +16,12 @@ struct TFormatSettings {
   std::string LongTimeFormat = "h:mm:ss AMPM";
   std::string TimeAMString = "am";
   std::string TimePMString = "pm";
+  // Text other than blanks that the locale writes between a time and the
+  // marker after it ("." in "01:05:08.MD"); empty where markers follow a blank.
+  std::string MarkerSeparator;
+  // Years are written this much higher than the calendar's: a locale that
+  // counts them in one endless era (the Thai Buddhist era, 543). 0 elsewhere.
+  int EraYearOffset = 0;
   std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",

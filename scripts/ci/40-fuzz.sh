@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 seconds="${VELMARON_FUZZ_SECONDS:-60}"
-targets=(parse_stamp line_reader command_line format_stamp)
+targets=(parse_stamp line_reader command_line format_stamp locale_formats)
 
 build=build/fuzz
 CXX=clang++ cmake -S . -B "${build}" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "platform/date_format.h"
 
 namespace velmaron {
@@ -148,9 +151,32 @@ TEST(ParseStamp, OrderOfNumbersFollowsTheFirstDateLetter) {
       {"12.11 13:44", DayFirst, {CurrentYear, 11, 12, 13, 44}},
       {"12.11", monthFirst, {CurrentYear, 12, 11}},
       {"11-12", yearFirst, {CurrentYear, 11, 12}},
+      // A picture that names the day before the month after the year.
+      {"2007.04.03", Settings(".", "yyyy/dd/mm"), {2007, 3, 4}},
+      {"07.04.03", Settings(".", "yy/dd/mm"), {2007, 3, 4}},
+      {"04.03", Settings(".", "yyyy/dd/mm"), {CurrentYear, 3, 4}},
+      // Any order the picture names in full.
+      {"11.2008.12", Settings(".", "mm/yyyy/dd"), {2008, 11, 12}},
+      {"12.2008.11", Settings(".", "d/yy/m"), {2008, 11, 12}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   ExpectRejected({"29.02", DayFirst});  // 2026 is no leap year
+  ExpectRejected({"2007.03.13", Settings(".", "yyyy/dd/mm")});
+}
+
+// Years written in an era that starts 543 years before the calendar's.
+TEST(ParseStamp, YearsOfAnEraAreReadInThatEra) {
+  TFormatSettings buddhist = Settings("/", "dd/mm/yyyy");
+  buddhist.EraYearOffset = 543;
+  const AcceptedCase cases[] = {
+      {"12/11/2551", buddhist, {2008, 11, 12}},
+      {"12/11/51", buddhist, {2008, 11, 12}},
+      {"12/11/2551 13:44", buddhist, {2008, 11, 12, 13, 44}},
+      {"1/1/544", buddhist, {1, 1, 1}},
+  };
+  for (const AcceptedCase& c : cases) ExpectAccepted(c);
+  ExpectRejected({"1/1/543", buddhist});
+  EXPECT_EQ(FormatDefault(StampOf({2008, 11, 12, 13, 44, 55}), buddhist), "12/11/2551 1:44:55 pm");
 }
 
 TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
@@ -181,13 +207,51 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
       {"1:30 PM", noMarkers, {0, 0, 0, 13, 30}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
-
   const RejectedCase rejected[] = {
       {"13:00 PM", DayFirst}, {"0:30 AM", DayFirst},   {"PM 0:30", DayFirst},
       {"PM 1:30 PM", DayFirst}, {"1:30 p", DayFirst},  {"PM", DayFirst},
       {"1:30 nachm", german},  {"12.11.2008 13:00 PM", DayFirst},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
+
+  // The locale's own text between the time and the marker, and markers in
+  // other alphabets, compared without regard to case where the locale is set.
+  TFormatSettings dotted = DayFirst;
+  dotted.TimeAMString = "PD";
+  dotted.TimePMString = "MD";
+  dotted.MarkerSeparator = ".";
+  const AcceptedCase dottedCases[] = {
+      {"28.10.2007 01:05:08.MD", dotted, {2007, 10, 28, 13, 5, 8}},
+      {"01:05:08.md", dotted, {0, 0, 0, 13, 5, 8}},
+      {"01:05. MD", dotted, {0, 0, 0, 13, 5}},
+      {"01:05 MD", dotted, {0, 0, 0, 13, 5}},
+      {"01:05:08.PD", dotted, {0, 0, 0, 1, 5, 8}},
+      // Only after the time: before it, the text is no lead.
+      {"MD 01:05", dotted, {0, 0, 0, 13, 5}},
+  };
+  for (const AcceptedCase& c : dottedCases) ExpectAccepted(c);
+  ExpectRejected({".MD 01:05", dotted});
+  ExpectRejected({"01:05:08.XMD", dotted});
+}
+
+TEST(ParseStamp, MarkersIgnoreCaseInTheLocalesCharacterSet) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
+  TFormatSettings greek = DayFirst;
+  greek.TimeAMString = "πμ";
+  greek.TimePMString = "μμ";
+  TFormatSettings turkish = DayFirst;
+  turkish.TimeAMString = "ÖÖ";
+  turkish.TimePMString = "ÖS";
+  const AcceptedCase cases[] = {
+      {"1:44 ΜΜ", greek, {0, 0, 0, 13, 44}},   {"1:44 Μμ", greek, {0, 0, 0, 13, 44}},
+      {"ΠΜ 1:44", greek, {0, 0, 0, 1, 44}},    {"1:44 ös", turkish, {0, 0, 0, 13, 44}},
+      {"1:44 öö", turkish, {0, 0, 0, 1, 44}},  {"1:44 ÖS", turkish, {0, 0, 0, 13, 44}},
+  };
+  for (const AcceptedCase& c : cases) ExpectAccepted(c);
+  ExpectRejected({"1:44 ΜΝ", greek});
+  ExpectRejected({"1:44 os", turkish});
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(ParseStamp, SeparatorsOfTheSettings) {

@@ -16,11 +16,13 @@
 namespace velmaron {
 namespace {
 
-TEST(PictureFromStrftime, ConversionsBecomeFieldsAndLiteralsAreQuoted) {
+// The picture holds only the numeric fields a user types, in the locale's
+// order; the separator is what the locale writes between two of them.
+TEST(DateSettingsOfFormat, NumericFieldsInTheLocalesOrder) {
   struct Case {
     const char* Format;
     const char* Separator;
-    const char* Expected;
+    const char* Picture;
   };
   const Case cases[] = {
       {"%d.%m.%Y", ".", "dd/mm/yyyy"},
@@ -29,54 +31,42 @@ TEST(PictureFromStrftime, ConversionsBecomeFieldsAndLiteralsAreQuoted) {
       {"%F", "-", "yyyy/mm/dd"},
       {"%e.%m.%Y", ".", "d/mm/yyyy"},
       {"%-d.%-m.%Y", ".", "d/m/yyyy"},
-      {"%_d.%0e.%^b %#B", ".", "d/dd/mmm\" \"mmmm"},
-      {"%a %A %h", " ", "ddd/dddd/mmm"},
-      {"%Ey/%Om/%Od", "/", "yy/mm/dd"},
-      {"%EC%Ey/%EY", "/", "yy/yyyy"},
-      {"%Y年%m月%d日", "/", "yyyy\"年\"mm\"月\"dd\"日\""},
-      {"%d %b, %Y", " ", "dd/mmm\",\"/yyyy"},
-      // A literal that is not the separator keeps its own character.
-      {"%d.%m/%Y", ".", "dd/mm\"/\"yyyy"},
-      {"%Y. %m. %d.", ".", "yyyy/\" \"mm/\" \"dd/"},
-      {"%d'%m\"%Y", "'", "dd/mm'\"'yyyy"},
-      {"%d de %B de %Y", " ", "dd/\"de\"/mmmm/\"de\"/yyyy"},
-      // Adjacent fields of one letter must not merge into a longer field.
-      {"%d%e", "", "dd\"\"d"},
-      {"%Y%y", "", "yyyy\"\"yy"},
-      // Unknown conversions are dropped, %% %n %t are literals.
-      {"%d.%m.%Y %H:%M %j%U", ".", "dd/mm/yyyy\" : \""},
-      {"%d.%m.%Y%%", ".", "dd/mm/yyyy\"%\""},
-      // %x inside the date format would refer to itself.
-      {"%x %d", " ", "/dd"},
-      {"%x", "", "m/d/yy"},
+      {"%_d.%0e.%Y", ".", "d/yyyy"},
+      {"%Ey/%Om/%Od", "/", "yyyy/mm/dd"},
+      {"%d/%m/%Ey", "/", "dd/mm/yyyy"},
+      {"%OC%Oy/%m/%d", "/", "yyyy/mm/dd"},
+      {"%Y.%d.%m", ".", "yyyy/dd/mm"},
+      // Blanks around the mark do not count; blanks alone are the separator.
+      {"%d. %m. %y", ".", "dd/mm/yy"},
+      {"%Y. %m. %d.", ".", "yyyy/mm/dd"},
+      {"%d %m %Y", " ", "dd/mm/yyyy"},
+      // Only the first mark between two numbers counts.
+      {"%d/%m-%Y", "/", "dd/mm/yyyy"},
+      // ... unless a later one is blanks alone, which would end the date early.
+      {"%d.%m %Y", " ", "dd/mm/yyyy"},
+      // Names, weekdays and words elsewhere are no separators.
+      {"%a, %d-%m-%Y", "-", "dd/mm/yyyy"},
+      {"%A, %B %d, %Y", "/", "mm/dd/yyyy"},
+      {"%A, %d ta %b, %Y", "/", "dd/mm/yyyy"},
+      {"%d. %b %Y", ".", "dd/mm/yyyy"},
+      {"%d %b, %Y", "/", "dd/mm/yyyy"},
+      {"%a, %Y.eko %bren %da", "/", "yyyy/mm/dd"},
+      // Text that cannot be typed as a separator: the fallback.
+      {"%Y年%m月%d日", "/", "yyyy/mm/dd"},
+      {"%Y년 %m월 %d일", "/", "yyyy/mm/dd"},
+      {"%d%m%Y", "/", "dd/mm/yyyy"},
+      {"%dx%mx%Y", "/", "dd/mm/yyyy"},
+      {"%d..%m..%Y", "/", "dd/mm/yyyy"},
+      // A field met twice is typed once; %x inside the date format refers to itself.
+      {"%d.%m.%Y %d", ".", "dd/mm/yyyy"},
+      {"%x %d", "/", "dd"},
+      {"%x", "/", "m/d/yy"},
       {"", "/", "m/d/yy"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PictureFromStrftime(c.Format, c.Separator), c.Expected) << c.Format;
-  }
-}
-
-// The picture must write what strftime writes (in the C locale's names) for a
-// day whose fields need no padding, in any kind of date format.
-TEST(PictureFromStrftime, PictureWritesWhatStrftimeWrites) {
-  const char* formats[] = {
-      "%d.%m.%Y",    "%m/%d/%y",   "%D",           "%F",          "%Y年%m月%d日", "%d %b, %Y",
-      "%A %e %B %Y", "%d.%m/%Y",   "%Y. %m. %d.",  "%d'%m\"%Y",   "%d de %B de %Y", "%a, %d %h",
-      "%d%m%Y",      "%e%d",       "%Y-%m-%d%%",   "'%d'/\"%m\"", "%Ey/%Om/%Od",  "AMPM hh %d",
-  };
-  std::tm tm{};
-  tm.tm_year = 2008 - 1900;
-  tm.tm_mon = 10;
-  tm.tm_mday = 12;
-  tm.tm_wday = 3;
-  const TStamp day = EncodeDate(2008, 11, 12);
-  for (const char* format : formats) {
-    char expected[200];
-    ASSERT_GT(std::strftime(expected, sizeof expected, format, &tm), 0u) << format;
-    TFormatSettings settings;
-    settings.DateSeparator = FirstLiteralSeparator(format, "/");
-    const std::string picture = PictureFromStrftime(format, settings.DateSeparator);
-    EXPECT_EQ(FormatPicture(picture, day, settings), expected) << format << " as " << picture;
+    const DateSettings date = DateSettingsOfFormat(c.Format);
+    EXPECT_EQ(date.Separator, c.Separator) << c.Format;
+    EXPECT_EQ(date.Picture, c.Picture) << c.Format;
   }
 }
 
@@ -102,41 +92,64 @@ TEST(ExpandTimeFormat, CompositesAreSpelledOut) {
   }
 }
 
-TEST(TraitsOfTimeFormat, ClockAndMarkerPlace) {
+TEST(TraitsOfTimeFormat, ClockSeparatorAndMarkerPlace) {
   struct Case {
     const char* Format;
     bool LeadingZero, TwelveHour, MarkerFirst;
+    const char* Separator;
+    const char* MarkerSeparator;
   };
   const Case cases[] = {
-      {"%H:%M:%S", true, false, false},   {"%I:%M:%S %p", true, true, false},
-      {"%p %I:%M:%S", true, true, true},  {"%P%I:%M", true, true, true},
-      {"%l:%M %p", false, true, false},   {"%k:%M:%S", false, false, false},
-      {"%-H:%M", false, false, false},    {"%_I:%M %P", false, true, false},
-      {"%0k:%M", true, false, false},     {"%Z %I:%M:%S %p", true, true, false},
-      {"%I.%M", true, true, false},       {"%M:%S", true, false, false},
-      {"%H:%M %p", true, true, false},
+      {"%H:%M:%S", true, false, false, ":", ""},
+      {"%I:%M:%S %p", true, true, false, ":", ""},
+      {"%p %I:%M:%S", true, true, true, ":", ""},
+      {"%P%I:%M", true, true, true, ":", ""},
+      {"%l:%M %p", false, true, false, ":", ""},
+      {"%k:%M:%S", false, false, false, ":", ""},
+      {"%-H:%M", false, false, false, ":", ""},
+      {"%_I:%M %P", false, true, false, ":", ""},
+      {"%0k:%M", true, false, false, ":", ""},
+      {"%I.%M", true, true, false, ".", ""},
+      {"%M:%S", true, false, false, ":", ""},
+      {"%H:%M %p", true, true, false, ":", ""},
+      // Zone names and words before the time are no separators.
+      {"%Z %I:%M:%S %p", true, true, false, ":", ""},
+      {"%Z %I:%M", true, true, false, ":", ""},
+      {"kl. %H.%M %z", true, false, false, ".", ""},
+      {"%p %I時%M分%S秒 %Z", true, true, true, ":", ""},
+      {"%H시 %M분 %S초", true, false, false, ":", ""},
+      {"%H%M%S", true, false, false, ":", ""},
+      {"%H %M", true, false, false, " ", ""},
+      // A marker after something other than a blank.
+      {"%I:%M:%S.%p %Z", true, true, false, ":", "."},
+      {"%l:%M:%S፡%p", false, true, false, ":", "፡"},
   };
   for (const Case& c : cases) {
     const TimeFormatTraits traits = TraitsOfTimeFormat(c.Format);
     EXPECT_EQ(traits.LeadingZeroHours, c.LeadingZero) << c.Format;
     EXPECT_EQ(traits.TwelveHour, c.TwelveHour) << c.Format;
     EXPECT_EQ(traits.MarkerFirst, c.MarkerFirst) << c.Format;
+    EXPECT_EQ(traits.Separator, c.Separator) << c.Format;
+    EXPECT_EQ(traits.MarkerSeparator, c.MarkerSeparator) << c.Format;
   }
 }
 
-TEST(FirstLiteralSeparator, FirstLiteralOfTheExpandedFormat) {
+TEST(EraYearOffset, OneEndlessEraOnly) {
   struct Case {
-    const char* Format;
-    const char* Expected;
+    const char* Era;
+    int Offset;
   };
   const Case cases[] = {
-      {"%d.%m.%Y", "."}, {"%D", "/"},         {"%F", "-"},    {"%T", ":"},
-      {"%R", ":"},       {"%H.%M.%S", "."},   {"%A %e %B", " "}, {"%Y年%m月%d日", "#"},
-      {"%Y%m%d", ""},    {"", ""},            {"%%d", "%"},   {"%Z %I:%M", " "},
+      {"+:1:-543/01/01:+*:พ.ศ.:%EC %Ey", 543},
+      {"+:1:0001/01/01:+*:AD:%EC %Ey", 0},
+      {"+:1:1912/01/01:+*:民國:%EC%Ey年", -1911},
+      {"+:2:2020/01/01:+*:令和:%EC%Ey年;+:1:2019/05/01:2019/12/31:令和:%EC元年", 0},
+      {"+:1:1989/01/08:2019/04/30:平成:%EC%Ey年", 0},
+      {"-:1:-0001/12/31:-*:BC:%Ey %EC", 0},
+      {"", 0},
+      {"garbage", 0},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FirstLiteralSeparator(c.Format, "#"), c.Expected) << c.Format;
-  }
+  for (const Case& c : cases) EXPECT_EQ(EraYearOffset(c.Era), c.Offset) << c.Era;
 }
 
 bool LocaleInstalled(const char* name) {
@@ -163,20 +176,111 @@ TFormatSettings SettingsOfLocale(const char* name) {
   return settings;
 }
 
-TEST(ReadSystemSettings, HintsOfWellKnownLocales) {
+// The program's locale for the life of the object: marker comparisons follow
+// the active locale, so the parse must run while it is set.
+class ActiveLocale {
+ public:
+  explicit ActiveLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+    if (const char* old = std::getenv("LC_ALL")) savedVariable_ = old;
+    setenv("LC_ALL", name, 1);
+    settings_ = ReadSystemSettings();
+  }
+  ~ActiveLocale() {
+    if (savedVariable_) {
+      setenv("LC_ALL", savedVariable_->c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+    std::setlocale(LC_ALL, saved_.c_str());
+  }
+  ActiveLocale(const ActiveLocale&) = delete;
+  ActiveLocale& operator=(const ActiveLocale&) = delete;
+
+  const TFormatSettings& Settings() const { return settings_; }
+
+ private:
+  std::string saved_;
+  std::optional<std::string> savedVariable_;
+  TFormatSettings settings_;
+};
+
+// Locales whose formats once gave separators, pictures or markers that the
+// parse and the hint did not share; each with a text its users type.
+TEST(ReadSystemSettings, SettingsHintAndReadingOfNamedLocales) {
   struct Case {
     const char* Locale;
+    const char* DateSeparator;
+    const char* ShortDate;
+    const char* TimeSeparator;
+    const char* LongTime;
+    const char* MarkerSeparator;
     const char* Hint;
+    const char* Typed;
+    int Year, Month, Day, Hour, Minute, Second;
   };
   const Case cases[] = {
-      {"C", "MM/DD/33 HH:NN:SS"},
-      {"en_US.UTF-8", "MM/DD/YYYY 01:NN:SS PM"},
-      {"de_DE.UTF-8", "DD.MM.YYYY HH:NN:SS"},
+      {"C", "/", "mm/dd/yy", ":", "hh:mm:ss", "", "MM/DD/33 HH:NN:SS",
+       "12/31/07 13:44", 2007, 12, 31, 13, 44, 0},
+      {"en_US.UTF-8", "/", "mm/dd/yyyy", ":", "hh:mm:ss AMPM", "", "MM/DD/YYYY 01:NN:SS PM",
+       "12/31/2007 1:44 pm", 2007, 12, 31, 13, 44, 0},
+      {"de_DE.UTF-8", ".", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD.MM.YYYY HH:NN:SS",
+       "31.12.2007 13:44:30", 2007, 12, 31, 13, 44, 30},
+      {"nb_NO.UTF-8", ".", "dd/mm/yyyy", ".", "hh:mm:ss", "", "DD.MM.YYYY HH.NN.SS",
+       "31.12.2007 13.44", 2007, 12, 31, 13, 44, 0},
+      {"nn_NO.UTF-8", ".", "dd/mm/yyyy", ".", "hh:mm:ss", "", "DD.MM.YYYY HH.NN.SS",
+       "31.12.2007 13.44", 2007, 12, 31, 13, 44, 0},
+      {"ar_EG.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss AMPM", "", "DD/MM/YYYY 01:NN:SS م",
+       "31/12/2007 1:44:30 م", 2007, 12, 31, 13, 44, 30},
+      {"ta_IN", "/", "d/m/yy", ":", "AMPM hh:mm:ss", "", "DD/MM/33 மாலை 01:NN:SS",
+       "31/12/2007 1:44:30 மாலை", 2007, 12, 31, 13, 44, 30},
+      {"zh_HK.UTF-8", "/", "yyyy/mm/dd", ":", "AMPM hh:mm:ss", "", "YYYY/MM/DD 下午 01:NN:SS",
+       "2007/12/31 下午 1:44", 2007, 12, 31, 13, 44, 0},
+      {"en_HK.UTF-8", "/", "mm/dd/yyyy", ":", "hh:mm:ss AMPM", "", "MM/DD/YYYY 01:NN:SS PM",
+       "11/12/2007", 2007, 11, 12, 0, 0, 0},
+      {"ja_JP.UTF-8", "/", "yyyy/mm/dd", ":", "hh:mm:ss", "", "YYYY/MM/DD HH:NN:SS",
+       "2015/06/01 13:44", 2015, 6, 1, 13, 44, 0},
+      {"zh_CN.UTF-8", "/", "yyyy/mm/dd", ":", "hh:mm:ss", "", "YYYY/MM/DD HH:NN:SS",
+       "2015/06/01", 2015, 6, 1, 0, 0, 0},
+      {"ko_KR.UTF-8", "/", "yyyy/mm/dd", ":", "hh:mm:ss", "", "YYYY/MM/DD HH:NN:SS",
+       "2015/06/01 13:44", 2015, 6, 1, 13, 44, 0},
+      {"fo_FO.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD/MM/YYYY HH:NN:SS",
+       "01/06/2015", 2015, 6, 1, 0, 0, 0},
+      {"ce_RU", ".", "yyyy/dd/mm", ":", "hh:mm:ss", "", "YYYY.DD.MM HH:NN:SS",
+       "2007.04.03 13:44", 2007, 3, 4, 13, 44, 0},
+      {"sq_AL.UTF-8", ".", "d/m/yy", ":", "hh:mm:ss AMPM", ".", "DD.MM.33 01:NN:SS MD",
+       "28.10.07 01:05:08.MD", 2007, 10, 28, 13, 5, 8},
+      {"gez_ER", "/", "dd/mm/yyyy", ":", "h:mm:ss AMPM", "፡", "DD/MM/YYYY 1:NN:SS ምሴት",
+       "28/10/2007 1:05:58፡ምሴት", 2007, 10, 28, 13, 5, 58},
+      {"el_GR.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss AMPM", "", "DD/MM/YYYY 01:NN:SS μμ",
+       "31/12/2007 1:44 ΜΜ", 2007, 12, 31, 13, 44, 0},
+      {"tr_TR.UTF-8", "-", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD-MM-YYYY HH:NN:SS",
+       "31-12-2007 1:44 ös", 2007, 12, 31, 13, 44, 0},
+      {"th_TH.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD/MM/YYYY HH:NN:SS",
+       "12/11/2551 13:44", 2008, 11, 12, 13, 44, 0},
+      {"hy_AM.UTF-8", "/", "mm/dd/yy", ":", "hh:mm:ss", "", "MM/DD/33 HH:NN:SS",
+       "12/31/07 13:44", 2007, 12, 31, 13, 44, 0},
+      {"tr_TR", "-", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD-MM-YYYY HH:NN:SS",
+       "31-12-2007 1:44 \xF6s", 2007, 12, 31, 13, 44, 0},
   };
+  int installed = 0;
   for (const Case& c : cases) {
-    if (!LocaleInstalled(c.Locale)) GTEST_SKIP() << c.Locale << " is not installed";
-    EXPECT_EQ(FormatHint(SettingsOfLocale(c.Locale)), c.Hint) << c.Locale;
+    if (!LocaleInstalled(c.Locale)) continue;
+    ++installed;
+    const ActiveLocale locale(c.Locale);
+    const TFormatSettings& s = locale.Settings();
+    EXPECT_EQ(s.DateSeparator, c.DateSeparator) << c.Locale;
+    EXPECT_EQ(s.ShortDateFormat, c.ShortDate) << c.Locale;
+    EXPECT_EQ(s.TimeSeparator, c.TimeSeparator) << c.Locale;
+    EXPECT_EQ(s.LongTimeFormat, c.LongTime) << c.Locale;
+    EXPECT_EQ(s.MarkerSeparator, c.MarkerSeparator) << c.Locale;
+    EXPECT_EQ(FormatHint(s), c.Hint) << c.Locale;
+    const TStamp expected =
+        CombineDateTime(EncodeDate(c.Year, c.Month, c.Day), EncodeTime(c.Hour, c.Minute, c.Second, 0));
+    TStamp typed = 0;
+    EXPECT_NO_THROW(typed = ParseStamp(c.Typed, s, 2026)) << c.Locale << ": " << c.Typed;
+    EXPECT_EQ(typed, expected) << c.Locale << ": " << c.Typed;
   }
+  if (installed == 0) GTEST_SKIP() << "none of the named locales is installed";
 }
 
 TEST(ReadSystemSettings, NamesAndNumbersOfGermanLocale) {
@@ -193,51 +297,6 @@ TEST(ReadSystemSettings, NamesAndNumbersOfGermanLocale) {
   EXPECT_EQ(settings.TimeAMString, "");
   EXPECT_EQ(ParseStamp("12.11.2008 13:44:55,5", settings, 2026),
             CombineDateTime(EncodeDate(2008, 11, 12), EncodeTime(13, 44, 55, 5)));
-}
-
-// Whatever a locale's formats look like, reading them and writing and reading
-// a moment must work or fail cleanly; a moment read back must be the one written.
-TEST(ReadSystemSettings, ManyLocalesReadWriteAndParseBack) {
-  const char* locales[] = {
-      "C",           "POSIX",       "en_US.UTF-8", "en_GB.UTF-8", "en_AU.UTF-8", "en_CA.UTF-8",
-      "en_IN.UTF-8", "de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "fr_CA.UTF-8", "it_IT.UTF-8",
-      "es_ES.UTF-8", "es_MX.UTF-8", "pt_BR.UTF-8", "pt_PT.UTF-8", "nl_NL.UTF-8", "sv_SE.UTF-8",
-      "nb_NO.UTF-8", "da_DK.UTF-8", "fi_FI.UTF-8", "pl_PL.UTF-8", "cs_CZ.UTF-8", "hu_HU.UTF-8",
-      "ro_RO.UTF-8", "bg_BG.UTF-8", "ru_RU.UTF-8", "uk_UA.UTF-8", "el_GR.UTF-8", "tr_TR.UTF-8",
-      "he_IL.UTF-8", "ar_SA.UTF-8", "ar_EG.UTF-8", "fa_IR.UTF-8", "hi_IN.UTF-8", "th_TH.UTF-8",
-      "ja_JP.UTF-8", "ko_KR.UTF-8", "zh_CN.UTF-8", "zh_TW.UTF-8", "vi_VN.UTF-8", "lt_LT.UTF-8",
-      "lv_LV.UTF-8", "et_EE.UTF-8", "ka_GE.UTF-8", "am_ET.UTF-8", "my_MM.UTF-8", "ps_AF.UTF-8",
-      "de_DE",       "ja_JP.eucjp", "zh_TW.big5",  "ar_EG",
-  };
-  // Years within the window around 2026, as some locales write two digits.
-  const TStamp moments[] = {
-      CombineDateTime(EncodeDate(2033, 11, 12), EncodeTime(13, 44, 55, 0)),
-      CombineDateTime(EncodeDate(2008, 1, 2), EncodeTime(3, 4, 5, 600)),
-      EncodeDate(1999, 12, 31),
-  };
-  int installed = 0, readBack = 0;
-  for (const char* name : locales) {
-    if (!LocaleInstalled(name)) continue;
-    ++installed;
-    const TFormatSettings settings = SettingsOfLocale(name);
-    EXPECT_LE(settings.DateSeparator.size(), 1u) << name;
-    EXPECT_LE(settings.TimeSeparator.size(), 1u) << name;
-    EXPECT_LE(settings.DecimalSeparator.size(), 1u) << name;
-    EXPECT_FALSE(settings.ShortDateFormat.empty()) << name;
-    for (TStamp moment : moments) {
-      const std::string text = FormatDefault(moment, settings);
-      EXPECT_FALSE(text.empty()) << name;
-      try {
-        const TStamp parsed = ParseStamp(text, settings, 2026);
-        EXPECT_NEAR(parsed, moment, 1.0 / 86400) << name << ": " << text;
-        ++readBack;
-      } catch (const EConvertError&) {
-        // Month names or words in the date: not a form the parse reads.
-      }
-    }
-  }
-  if (installed == 0) GTEST_SKIP() << "none of the locales is installed";
-  EXPECT_GT(readBack, 0);
 }
 
 }  // namespace
