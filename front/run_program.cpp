@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "platform/date_format.h"
 
@@ -17,6 +18,7 @@ struct ProgramState {
   bool UseCurrentTime = false;
   bool UseNewest = false;
   bool ReadPiped = false;
+  bool ListOnly = false;
   std::string DirectoryArg;
   std::string StampText;
   TStamp StampValue = MaxStamp;
@@ -41,6 +43,7 @@ bool ScanFlag(const std::string& arg, ProgramState& state) {
   if (upper == "/C" || upper == "/T") return state.UseCurrentTime = true;
   if (upper == "/N") return state.UseNewest = true;
   if (upper == "/P") return state.ReadPiped = true;
+  if (upper == "/L") return state.ListOnly = true;
   return false;
 }
 
@@ -64,8 +67,15 @@ void ChooseStamp(ProgramHost& host, ProgramState& state) {
   } else if (state.StampText.empty()) {
     state.StampValue = MaxStamp;
   } else {
-    state.StampValue = ParseStamp(state.StampText, host.Settings, YearOf(host.Now()));
+    state.StampValue = ReadTypedStamp(state.StampText, host.Settings, YearOf(host.Now()), host.LocalOf);
   }
+}
+
+// List only: the real disk behind a preview that writes nothing.
+void Touch(ProgramHost& host, const ProgramState& state) {
+  PreviewDisk preview(host.Disk, host.Con, host.Settings);
+  DiskInterface& disk = state.ListOnly ? preview : host.Disk;
+  TouchDirectory(disk, host.Con, state.DirectoryArg, state.Recurse, state.UseNewest, state.StampValue);
 }
 
 void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
@@ -146,8 +156,7 @@ int RunProgram(ProgramHost& host) {
   }
   try {
     ChooseStamp(host, state);
-    TouchDirectory(host.Disk, host.Con, state.DirectoryArg, state.Recurse, state.UseNewest,
-                   state.StampValue);
+    Touch(host, state);
   } catch (const EConvertError&) {
     ReportInvalidStamp(host, state);
   }

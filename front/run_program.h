@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "front/typed_stamp.h"
 #include "platform/console.h"
 #include "platform/disk_interface.h"
+#include "platform/local_stamp.h"
 #include "platform/settings.h"
 #include "platform/stamp.h"
 
@@ -22,6 +24,8 @@ struct ProgramHost {
   // Whether an argument beginning with "/" is a path rather than an option
   // (absolute paths on POSIX); such an argument is taken as a plain one.
   std::function<bool(const std::string&)> IsPathArgument = [](const std::string&) { return false; };
+  // How a typed time with a UTC offset becomes local time.
+  LocalOfInstant LocalOf = LocalStampOfInstant;
 };
 
 // The whole run; returns the exit code (0, or 2 when no directory is named).

@@ -4,6 +4,7 @@
 // Oracle: a fuzzed moment written in the settings' default form (what the
 // usage screen's hint shows) must read back as exactly that moment, wherever
 // the settings leave that form unambiguous.
+// The ISO 8601 reader on the same text yields only fields that encode.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/date_format.h"
 #include "platform/dos_date.h"
+#include "platform/iso8601.h"
 #include "platform/stamp.h"
 
 using namespace velmaron;
@@ -66,6 +68,20 @@ void RoundTrip(fuzz::ByteReader& in, const TFormatSettings& settings, int curren
   if (read != moment) fuzz::Fail("read its own default form as another moment", text + " (" + settings.ShortDateFormat + ")");
 }
 
+void CheckIso(const std::string& text) {
+  const auto iso = ReadIso8601(text);
+  if (!iso) return;
+  try {
+    (void)EncodeDate(iso->Year, iso->Month, iso->Day);
+    (void)EncodeTime(iso->Hour, iso->Minute, iso->Second, iso->Millisecond);
+  } catch (const EConvertError&) {
+    fuzz::Fail("impossible ISO 8601 moment for", text);
+  }
+  if (iso->OffsetMinutes && (*iso->OffsetMinutes <= -24 * 60 || *iso->OffsetMinutes >= 24 * 60))
+    fuzz::Fail("offset of a day or more for", text);
+  (void)UnixSecondsOf(*iso);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int currentYear = 1 + in.Word() % 9999;
   RoundTrip(in, settings, currentYear);
   const std::string text = in.Rest();
+  CheckIso(text);
 
   TStamp value = 0;
   try {

@@ -46,6 +46,10 @@ class DiskInterface {
   virtual THandle OpenDirectory(const std::string& dir) = 0;
   // Sets the last-write time from a local DOS date: 0, else the error code.
   virtual int SetLastWriteTime(THandle handle, TDosDate date) = 0;
+  // The date whose setting would leave the handle's last-write time exactly as it is, else kNoEntryTime.
+  virtual TDosDate GetLastWriteTime(THandle handle) = 0;
+  // The error code SetLastWriteTime gives for date 0 (no time to take).
+  virtual std::uint32_t NoDateError() const = 0;
   // The error code of the last failed operation.
   virtual std::uint32_t LastError() const = 0;
   // Releases an open handle.

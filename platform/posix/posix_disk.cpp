@@ -38,6 +38,15 @@ bool SameDirectory(int fd, dev_t dev, ino_t ino) {
   return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
+// Only a whole even second that a setting gives back unchanged counts: a
+// fraction or an odd second would be moved by the setting.
+TDosDate ExactDosDate(const timespec& mtime) {
+  const TDosDate date = UtcToLocalDosDate(mtime.tv_sec);
+  std::time_t back = 0;
+  if (mtime.tv_nsec != 0 || !LocalDosDateToUtc(date, back) || back != mtime.tv_sec) return kNoEntryTime;
+  return date;
+}
+
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
@@ -302,12 +311,32 @@ THandle PosixDisk::OpenDirectory(const std::string& dir) {
   return static_cast<THandle>(slot + 1);
 }
 
-int PosixDisk::SetLastWriteTime(THandle handle, TDosDate date) {
-  if (handle <= 0 || static_cast<std::size_t>(handle) > handles_.size() ||
-      !handles_[handle - 1].inUse) {
-    return Fail(EBADF);
+const PosixDisk::Handle* PosixDisk::OpenHandle(THandle handle) const {
+  if (handle <= 0 || static_cast<std::size_t>(handle) > handles_.size() || !handles_[handle - 1].inUse) {
+    return nullptr;
   }
-  const Handle& open = handles_[handle - 1];
+  return &handles_[handle - 1];
+}
+
+std::uint32_t PosixDisk::NoDateError() const { return EINVAL; }
+
+TDosDate PosixDisk::GetLastWriteTime(THandle handle) {
+  const Handle* open = OpenHandle(handle);
+  if (open == nullptr) return kNoEntryTime;
+  int fd = open->pathFd;
+  if (fd < 0) {
+    const Level* level = Locate(open->path);
+    if (level == nullptr) return kNoEntryTime;
+    fd = level->fd;
+  }
+  struct stat st;
+  return fstat(fd, &st) == 0 ? ExactDosDate(st.st_mtim) : kNoEntryTime;
+}
+
+int PosixDisk::SetLastWriteTime(THandle handle, TDosDate date) {
+  const Handle* found = OpenHandle(handle);
+  if (found == nullptr) return Fail(EBADF);
+  const Handle& open = *found;
   // No date (0) or an impossible one fails before anything is touched.
   const std::optional<std::time_t> seconds = InstantToSet(open.path, date);
   if (!seconds) return Fail(EINVAL);

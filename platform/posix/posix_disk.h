@@ -33,6 +33,8 @@ class PosixDisk : public DiskInterface {
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, TDosDate date) override;
+  TDosDate GetLastWriteTime(THandle handle) override;
+  std::uint32_t NoDateError() const override;
   std::uint32_t LastError() const override;
   void CloseHandle(THandle handle) override;
 
@@ -80,6 +82,7 @@ class PosixDisk : public DiskInterface {
   bool Advance(Search& search, TSearchRec& rec);
   int Fail(int error);
   std::optional<std::time_t> InstantToSet(const std::string& dir, TDosDate date) const;
+  const Handle* OpenHandle(THandle handle) const;
 
   std::size_t maxOpenLevels_;
   std::vector<Level> levels_;

@@ -36,6 +36,13 @@ TDosDate LocalDosTime(const FILETIME& utc) {
   return (static_cast<TDosDate>(date) << 16) | time;
 }
 
+// The UTC file time a local DOS date is set as.
+bool UtcFileTime(TDosDate date, FILETIME& utc) {
+  FILETIME local;
+  return DosDateTimeToFileTime(static_cast<WORD>(date >> 16), static_cast<WORD>(date & 0xFFFF), &local) &&
+         LocalFileTimeToFileTime(&local, &utc);
+}
+
 void Fill(const WIN32_FIND_DATAA& data, TSearchRec& rec) {
   rec.Name = data.cFileName;
   rec.Attr = data.dwFileAttributes;
@@ -123,15 +130,25 @@ class Win32Disk final : public DiskInterface {
       SetLastError(ERROR_INVALID_PARAMETER);
       return ERROR_INVALID_PARAMETER;
     }
-    FILETIME local, utc;
-    if (!DosDateTimeToFileTime(static_cast<WORD>(date >> 16), static_cast<WORD>(date & 0xFFFF),
-                               &local) ||
-        !LocalFileTimeToFileTime(&local, &utc) ||
-        !SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc)) {
+    FILETIME utc;
+    if (!UtcFileTime(date, utc) || !SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc)) {
       return ErrorOf(GetLastError());
     }
     return 0;
   }
+
+  TDosDate GetLastWriteTime(THandle handle) override {
+    FILETIME current, back;
+    if (!GetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &current)) return kNoEntryTime;
+    // A time between two-second steps would be moved by the setting.
+    const TDosDate date = LocalDosTime(current);
+    if (date == kNoEntryTime || !UtcFileTime(date, back) || CompareFileTime(&back, &current) != 0) {
+      return kNoEntryTime;
+    }
+    return date;
+  }
+
+  std::uint32_t NoDateError() const override { return ERROR_INVALID_PARAMETER; }
 
   std::uint32_t LastError() const override { return GetLastError(); }
 

@@ -109,10 +109,15 @@ int MemoryDisk::SetLastWriteTime(THandle handle, TDosDate date) {
     return static_cast<int>(lastError_ = error->second);
   }
   // As the real platforms do, no date (0) is refused with "invalid parameter".
-  if (date == 0) return static_cast<int>(lastError_ = 87);
+  if (date == 0) return static_cast<int>(lastError_ = kNoDate);
   nodes_.at(path).time = date;
   setLog_.push_back(path + "=" + std::to_string(date));
   return 0;
+}
+
+TDosDate MemoryDisk::GetLastWriteTime(THandle handle) {
+  const auto open = handles_.find(handle);
+  return open == handles_.end() ? kNoEntryTime : nodes_.at(open->second).time;
 }
 
 void MemoryDisk::CloseHandle(THandle handle) { handles_.erase(handle); }

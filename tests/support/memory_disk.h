@@ -39,8 +39,13 @@ class MemoryDisk : public DiskInterface {
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, TDosDate date) override;
+  TDosDate GetLastWriteTime(THandle handle) override;
+  std::uint32_t NoDateError() const override { return kNoDate; }
   std::uint32_t LastError() const override { return lastError_; }
   void CloseHandle(THandle handle) override;
+
+  // What the real platforms give for no date: "invalid parameter".
+  static constexpr std::uint32_t kNoDate = 87;
 
  private:
   struct Search {

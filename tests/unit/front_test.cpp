@@ -130,6 +130,10 @@ TEST_F(RunProgramTest, ArgumentScan) {
       {{"--help"}, "", 0, "", untouched, subBefore, 0},
       {{"/abs/photos"}, "", 0, "", untouched, subBefore, 0},
       {{"/abs/other"}, "", 2, "usage", untouched, subBefore, 0},
+      {{"photos", "/l", "/S"}, "", 0, "01.01.2001 00:00:00  photos/sub\r\n01.01.2001 00:00:00  photos\r\n",
+       untouched, subBefore, 0},
+      {{"/L", "photos", "2007-12-31T13:00:01"}, "", 0, "31.12.2007 13:00:00  photos\r\n", untouched, subBefore, 0},
+      {{"photos", "2007-12-31 13:00"}, "", 0, "", given, subBefore, 0},
   };
   for (const Case& c : cases) {
     std::string label;
@@ -145,6 +149,45 @@ TEST_F(RunProgramTest, ArgumentScan) {
     EXPECT_EQ(disk.TimeOf("photos"), c.photos);
     EXPECT_EQ(disk.TimeOf("photos/sub"), c.sub);
     EXPECT_EQ(console.linesRead, c.linesRead);
+  }
+}
+
+// A text with an offset is that instant in every locale, also where the
+// locale's own year-first format would read the date and time and drop it.
+TEST(TypedIsoTimes, OffsetsNameAnInstantAndPlainTimesAreLocal) {
+  TFormatSettings swedishLike;
+  swedishLike.DateSeparator = "-";
+  swedishLike.ShortDateFormat = "yyyy-mm-dd";
+  swedishLike.LongTimeFormat = BuildLongTimeFormat(true, false, false);
+  struct Case {
+    const char* text;
+    TDosDate expected;  // 0: the invalid-timestamp report
+  };
+  const Case cases[] = {
+      {"2008-11-12T13:44:56+01:00", PackDosDate(2008, 11, 12, 15, 44, 56)},
+      {"2008-11-12 13:44:56+01:00", PackDosDate(2008, 11, 12, 15, 44, 56)},
+      {"2008-11-12 13:44:57.999999999 -0230", PackDosDate(2008, 11, 12, 19, 14, 56)},
+      {"2008-11-12T23:30Z", PackDosDate(2008, 11, 13, 2, 30, 0)},
+      {"2008-11-12 13:44:57", PackDosDate(2008, 11, 12, 13, 44, 56)},
+      {"2008-11-12T13:44", PackDosDate(2008, 11, 12, 13, 44, 0)},
+      {"2008-02-30T10:00Z", 0},
+      {"2008-11-12T13:44+01", 0},
+  };
+  for (const TFormatSettings& settings : {GermanLike(), swedishLike}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " in " + settings.ShortDateFormat);
+      MemoryDisk disk;
+      disk.AddDir("d", PackDosDate(2020, 1, 1, 0, 0, 0));
+      RecordingConsole console(std::string(c.text) + "\n");
+      ProgramHost host{{"d", "/P"}, settings, [] { return EncodeDate(2012, 6, 15); }, console, disk};
+      // A zone three hours east of UTC all year.
+      host.LocalOf = [](std::int64_t seconds, int ms) {
+        return EncodeDate(1970, 1, 1) + static_cast<double>(seconds + 3 * 3600) / 86400.0 + ms / 86400000.0;
+      };
+      EXPECT_EQ(RunProgram(host), 0);
+      EXPECT_EQ(disk.TimeOf("d"), c.expected == 0 ? PackDosDate(2020, 1, 1, 0, 0, 0) : c.expected);
+      EXPECT_EQ(console.beeps, c.expected == 0 ? 1 : 0);
+    }
   }
 }
 

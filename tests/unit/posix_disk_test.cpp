@@ -147,5 +147,27 @@ TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {
   }
 }
 
+// Only a time that setting its DOS date would leave exactly as it is counts
+// as the directory's current DOS date.
+TEST_F(PosixDiskTest, TheCurrentTimeIsADosDateOnlyWhenASettingWouldKeepItExactly) {
+  struct Case {
+    std::time_t seconds;
+    long nanoseconds;
+    TDosDate expected;
+  };
+  for (const Case c : {Case{k2010, 0, PackDosDate(2010, 1, 1, 0, 0, 0)}, Case{k2010 + 1, 0, kNoEntryTime},
+                       Case{k2010, 1, kNoEntryTime}, Case{k2010 + 2, 500000000, kNoEntryTime},
+                       Case{0, 0, kNoEntryTime}}) {
+    SCOPED_TRACE(c.seconds);
+    const timespec times[2] = {{c.seconds, 0}, {c.seconds, c.nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (root / "tree").c_str(), times, 0), 0);
+    PosixDisk disk;
+    const THandle handle = disk.OpenDirectory((root / "tree").string());
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(disk.GetLastWriteTime(handle), c.expected);
+    disk.CloseHandle(handle);
+  }
+}
+
 }  // namespace
 }  // namespace velmaron

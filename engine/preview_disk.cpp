@@ -1,0 +1,103 @@
+#include "engine/preview_disk.h"
+
+#include "platform/date_format.h"
+
+namespace velmaron {
+
+PreviewDisk::PreviewDisk(DiskInterface& real, Console& console, const TFormatSettings& settings)
+    : real_(real), console_(console), settings_(settings) {}
+
+int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
+                           TSearchRec& rec) {
+  const int result = real_.FindFirst(dir, attrs, times, rec);
+  if (result != 0) return result;
+  searchDirs_[rec.Handle] = dir;
+  ReportRecorded(dir, rec);
+  return 0;
+}
+
+int PreviewDisk::FindNext(TSearchRec& rec) {
+  const int result = real_.FindNext(rec);
+  const auto search = searchDirs_.find(rec.Handle);
+  if (result == 0 && search != searchDirs_.end()) ReportRecorded(search->second, rec);
+  return result;
+}
+
+void PreviewDisk::FindClose(TSearchRec& rec) {
+  searchDirs_.erase(rec.Handle);
+  real_.FindClose(rec);
+}
+
+std::string PreviewDisk::ChildPath(const std::string& dir, const std::string& name) const {
+  return real_.ChildPath(dir, name);
+}
+
+// A subdirectory already listed shows the time the run would have given it.
+void PreviewDisk::ReportRecorded(const std::string& dir, TSearchRec& rec) const {
+  if ((rec.Attr & faDirectory) == 0 || recorded_.empty()) return;
+  const auto time = recorded_.find(real_.ChildPath(dir, rec.Name));
+  if (time != recorded_.end()) rec.Time = time->second;
+}
+
+THandle PreviewDisk::OpenDirectory(const std::string& dir) {
+  // Opened for real, so that what the run could not open is passed over here too.
+  const THandle handle = real_.OpenDirectory(dir);
+  if (handle > 0) handlePaths_[handle] = dir;
+  return handle;
+}
+
+int PreviewDisk::SetLastWriteTime(THandle handle, TDosDate date) {
+  const auto open = handlePaths_.find(handle);
+  if (open == handlePaths_.end()) return 0;
+  const std::string& path = open->second;
+  if (date == 0) {
+    WriteLine("Error " + std::to_string(real_.NoDateError()), path);
+    return 0;
+  }
+  const TStamp moment = DosDateToStamp(date);
+  const std::string time =
+      FormatPicture(settings_.ShortDateFormat, moment, settings_) + " " +
+      FormatPicture(settings_.LongTimeFormat, moment, settings_);
+  WriteLine(time, real_.GetLastWriteTime(handle) == date ? "=" + path : path);
+  Record(path, date);
+  return 0;
+}
+
+// Subdirectories are settled before their parent, so once a directory is set
+// nothing below it is searched again: their records can go, and memory grows
+// with the depth and width of the tree, not its size.
+void PreviewDisk::Record(const std::string& path, TDosDate date) {
+  const std::string below = real_.ChildPath(path, "");
+  auto first = recorded_.lower_bound(below);
+  auto last = first;
+  while (last != recorded_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
+  recorded_.erase(first, last);
+  recorded_[path] = date;
+}
+
+void PreviewDisk::WriteLine(const std::string& head, const std::string& path) {
+  console_.Write(head);
+  console_.Write("  ");
+  console_.Write(path);
+  console_.EndLine();
+}
+
+TDosDate PreviewDisk::GetLastWriteTime(THandle handle) {
+  const auto open = handlePaths_.find(handle);
+  if (open != handlePaths_.end()) {
+    const auto time = recorded_.find(open->second);
+    if (time != recorded_.end()) return time->second;
+  }
+  return real_.GetLastWriteTime(handle);
+}
+
+std::uint32_t PreviewDisk::NoDateError() const { return real_.NoDateError(); }
+
+std::uint32_t PreviewDisk::LastError() const { return real_.LastError(); }
+
+void PreviewDisk::CloseHandle(THandle handle) {
+  handlePaths_.erase(handle);
+  real_.CloseHandle(handle);
+}
+
+}  // namespace velmaron

@@ -1,0 +1,50 @@
+// The list-only run: a file system in front of the real one that lets the
+// engine walk and read as always, but writes nothing. Each time the engine
+// would set becomes a line on the console instead, and is remembered so that
+// the parent's later search sees it, exactly as the run would make it.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/disk_interface.h"
+#include "platform/settings.h"
+
+namespace velmaron {
+
+// One line per directory the run would set, in the run's order:
+//   "<date> <time>  <path>"     the time it would get
+//   "<date> <time>  =<path>"    the time it already has, exactly
+//   "Error <N>  <path>"         no time to take; the run would report Error N
+// The time is the settings' short date and long time, as the usage screen's hint.
+class PreviewDisk : public DiskInterface {
+ public:
+  PreviewDisk(DiskInterface& real, Console& console, const TFormatSettings& settings);
+
+  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
+  int FindNext(TSearchRec& rec) override;
+  void FindClose(TSearchRec& rec) override;
+  std::string ChildPath(const std::string& dir, const std::string& name) const override;
+  THandle OpenDirectory(const std::string& dir) override;
+  // Lists instead of setting; always 0, as the listing itself tells what fails.
+  int SetLastWriteTime(THandle handle, TDosDate date) override;
+  TDosDate GetLastWriteTime(THandle handle) override;
+  std::uint32_t NoDateError() const override;
+  std::uint32_t LastError() const override;
+  void CloseHandle(THandle handle) override;
+
+ private:
+  void ReportRecorded(const std::string& dir, TSearchRec& rec) const;
+  void Record(const std::string& path, TDosDate date);
+  void WriteLine(const std::string& head, const std::string& path);
+
+  DiskInterface& real_;
+  Console& console_;
+  const TFormatSettings settings_;
+  std::map<std::intptr_t, std::string> searchDirs_;  // open search -> its directory
+  std::map<THandle, std::string> handlePaths_;
+  std::map<std::string, TDosDate> recorded_;  // path -> the time the run would have set
+};
+
+}  // namespace velmaron

@@ -1,0 +1,100 @@
+"""End-to-end: /L lists what the run would set, changes nothing, and the run
+then sets exactly what was listed."""
+import os
+import re
+import unittest
+from datetime import datetime
+
+from harness import WINDOWS, TreeCase, local, mtime, run
+
+OLD = local(2020, 1, 1, 0, 0, 0)
+LINE = re.compile(rb"^(Error \d+|\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)  (=?)(.*)\r$")
+
+# Every folder carries a copy's date; "b" gets its time from a grandchild,
+# "empty" has none to take, ".hid" is hidden and not entered.
+LAYOUT = ["a/x.jpg", "b/deep/y.jpg", "b/z.jpg", "empty/", ".hid/old.jpg", "top.jpg"]
+TIMES = {"a/x.jpg": local(2009, 9, 9, 9, 9, 9), "b/deep/y.jpg": local(2001, 2, 3, 4, 5, 6),
+         "b/z.jpg": local(2004, 1, 1, 0, 0, 0), ".hid/old.jpg": local(1990, 1, 1, 0, 0, 0),
+         "top.jpg": local(2003, 1, 1, 12, 0, 0), ".hid/": OLD, "a/": OLD, "b/deep/": OLD, "b/": OLD,
+         "empty/": OLD, "": OLD}
+
+
+def parse(out):
+    """[(time text, unchanged, path)] in the order of the lines."""
+    lines = []
+    for line in out.split(b"\n")[:-1]:
+        m = LINE.match(line)
+        assert m, line
+        lines.append((m.group(1).decode(), m.group(2) == b"=", m.group(3).decode()))
+    return lines
+
+
+def seconds_of(text):
+    return local(*datetime.strptime(text, "%d.%m.%Y %H:%M:%S").timetuple()[:6])
+
+
+def entries(root):
+    """Every path in the tree (reading them moves the folders' access times)."""
+    return [os.path.join(d, n) for d, dirs, files in os.walk(root) for n in [""] + dirs + files]
+
+
+def snapshot(paths):
+    """Each entry's modification, access and change time, to the nanosecond."""
+    return {p: (st.st_mtime_ns, st.st_atime_ns, st.st_ctime_ns) for p in paths for st in [os.lstat(p)]}
+
+
+@unittest.skipIf(WINDOWS, "the POSIX run; the listing itself is checked on the in-memory disk")
+class ListOnly(TreeCase):
+    def test_the_run_sets_what_the_preview_listed(self):
+        cases = [("oldest", [], b""), ("newest", ["/N"], b""), ("given", ["31.12.2007", "13:00:03"], b""),
+                 ("piped", ["/P"], b"2010-07-15T10:00:01+02:00\n")]
+        for name, args, stdin in cases:
+            with self.subTest(name):
+                tree = self.path(name)
+                times = {name + "/" + rel: t for rel, t in TIMES.items()}
+                self.make([name + "/" + rel for rel in LAYOUT], times)
+                paths = entries(tree)
+                # Access times equal to the modification times: any plain read would move them.
+                self.make([], times)
+                before = snapshot(paths)
+                preview = run([tree, "/S", "/L"] + args, stdin=stdin)
+                self.assertEqual((preview.code, preview.err), (0, b""))
+                self.assertEqual(snapshot(paths), before)
+
+                listed = parse(preview.out)
+                self.assertEqual(run([tree, "/S"] + args, stdin=stdin).code, 0)
+                derived = not args or args == ["/N"]
+                self.assertEqual(sorted(p for _, _, p in listed),
+                                 [tree, tree + "/a", tree + "/b", tree + "/b/deep", tree + "/empty"])
+                for text, unchanged, path in listed:
+                    if text.startswith("Error"):
+                        self.assertEqual((text, path, derived), ("Error 22", tree + "/empty", True))
+                        self.assertEqual(mtime(path), OLD)
+                    else:
+                        self.assertEqual(mtime(path), seconds_of(text), path)
+                        # "=": the run left the time exactly as it was (the newest entry of the top is "empty").
+                        kept = before[os.path.join(path, "")][0] == seconds_of(text) * 10**9
+                        self.assertEqual(unchanged, kept, path)
+                        self.assertEqual(kept, name == "newest" and path == tree, path)
+
+                again = parse(run([tree, "/S", "/L"] + args, stdin=stdin).out)
+                self.assertEqual(again, [(t, not t.startswith("Error"), p) for t, _, p in listed])
+
+    def test_listing_layout(self):
+        """Byte for byte, in an order where each folder follows what it holds."""
+        self.make(LAYOUT, TIMES)
+        r = run([self.root, "/L", "/s"])
+        self.assertEqual((r.code, r.err), (0, b""))
+        lines = r.out.split(b"\r\n")
+        expected = [b"", ("09.09.2009 09:09:08  {0}/a".format(self.root)).encode()] + [
+            line.format(self.root).encode() for line in
+            ["03.02.2001 04:05:06  {0}/b/deep", "03.02.2001 04:05:06  {0}/b", "Error 22  {0}/empty",
+             "03.02.2001 04:05:06  {0}"]]
+        self.assertEqual(sorted(lines), sorted(expected))
+        order = [lines.index(e) for e in expected[2:] if b"Error" not in e]
+        self.assertEqual(order, sorted(order))
+        self.assertEqual(lines[-2], expected[-1])
+
+
+if __name__ == "__main__":
+    unittest.main()

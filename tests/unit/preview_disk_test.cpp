@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "engine/preview_disk.h"
+#include "engine/touch.h"
+#include "platform/date_format.h"
+#include "support/memory_disk.h"
+#include "support/recording_console.h"
+
+namespace velmaron {
+namespace {
+
+using testing::MemoryDisk;
+using testing::RecordingConsole;
+
+TFormatSettings GermanLike() {
+  TFormatSettings s;
+  s.DateSeparator = ".";
+  s.ShortDateFormat = "dd.mm.yyyy";
+  s.LongTimeFormat = BuildLongTimeFormat(true, false, false);
+  return s;
+}
+
+TDosDate Dos(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return PackDosDate(y, mo, d, h, mi, s); }
+
+const TDosDate kCopied = Dos(2020, 1, 1);
+
+// "sub2" comes before "sub" and shares its beginning, and its new time is
+// the newest of "top"; "sub" takes its time from a grandchild; "locked"
+// cannot be opened for setting; "empty" has no time to take; ".h" is hidden
+// and holds the oldest file of all.
+void MakeTree(MemoryDisk& disk) {
+  const TDosDate kept = Dos(2008, 1, 1);
+  disk.AddDir("top", kCopied);
+  disk.AddDir("top/sub2", kCopied);
+  disk.AddFile("top/sub2/late.jpg", Dos(2009, 9, 9, 9, 9, 8));
+  disk.AddDir("top/sub", kCopied);
+  disk.AddDir("top/sub/deep", kCopied);
+  disk.AddFile("top/sub/deep/first.jpg", Dos(2001, 2, 3, 4, 5, 6));
+  disk.AddFile("top/sub/b.jpg", Dos(2004, 1, 1));
+  disk.AddDir("top/locked", kept);
+  disk.AddFile("top/locked/x.jpg", Dos(2005, 1, 1));
+  disk.FailOpen("top/locked");
+  disk.AddDir("top/empty", kept);
+  disk.AddDir("top/.h", Dos(1990, 1, 1), faHidden);
+  disk.AddFile("top/.h/old.jpg", Dos(1990, 1, 1));
+  disk.AddFile("top/a.jpg", Dos(2003, 1, 1, 12, 0, 0));
+}
+
+std::string Preview(MemoryDisk& disk, bool newest, TStamp stamp) {
+  RecordingConsole console;
+  PreviewDisk preview(disk, console, GermanLike());
+  TouchDirectory(preview, console, "top", true, newest, stamp);
+  return console.output;
+}
+
+// path -> date of every "time  path" line, with "=" lines and errors apart.
+struct Listing {
+  std::vector<std::string> order;
+  std::map<std::string, std::string> times;
+  std::vector<std::string> unchanged, errors;
+};
+
+Listing Parse(const std::string& output) {
+  Listing listing;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.back(), '\r');
+    line.pop_back();
+    const auto gap = line.find("  ");
+    std::string head = line.substr(0, gap), path = line.substr(gap + 2);
+    if (head.rfind("Error ", 0) == 0) {
+      listing.errors.push_back(head + " " + path);
+    } else if (path[0] == '=') {
+      listing.unchanged.push_back(path.erase(0, 1));
+    }
+    listing.order.push_back(path);
+    listing.times[path] = head;
+  }
+  return listing;
+}
+
+TEST(PreviewDisk, ListsInTheRunsOrderWithTheTimesEachDirectoryWouldGet) {
+  MemoryDisk disk;
+  MakeTree(disk);
+  EXPECT_EQ(Preview(disk, false, MaxStamp),
+            "09.09.2009 09:09:08  top/sub2\r\n"
+            "03.02.2001 04:05:06  top/sub/deep\r\n"
+            "03.02.2001 04:05:06  top/sub\r\n"
+            "Error 87  top/empty\r\n"
+            "03.02.2001 04:05:06  top\r\n");
+  EXPECT_EQ(disk.SetLog(), std::vector<std::string>{});
+  EXPECT_EQ(disk.TimeOf("top"), kCopied);
+  EXPECT_EQ(disk.TimeOf("top/sub"), kCopied);
+  EXPECT_EQ(disk.OpenSearches(), 0);
+  EXPECT_EQ(disk.OpenHandles(), 0);
+}
+
+// The run on an identical tree sets exactly what the preview listed; a
+// second preview then finds every time in place.
+TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
+  struct Case {
+    const char* name;
+    bool newest;
+    TStamp stamp;
+  };
+  const TStamp given = EncodeDate(2007, 12, 31) + EncodeTime(13, 0, 3, 0);
+  for (const Case c : {Case{"oldest", false, MaxStamp}, Case{"newest", true, MaxStamp}, Case{"given", false, given}}) {
+    SCOPED_TRACE(c.name);
+    MemoryDisk previewed, run;
+    MakeTree(previewed);
+    MakeTree(run);
+    const Listing before = Parse(Preview(previewed, c.newest, c.stamp));
+    RecordingConsole console;
+    TouchDirectory(run, console, "top", true, c.newest, c.stamp);
+
+    std::vector<std::string> setOrder;
+    for (const std::string& entry : run.SetLog()) {
+      const std::string path = entry.substr(0, entry.find('='));
+      setOrder.push_back(path);
+      EXPECT_EQ(before.times.at(path), FormatPicture("dd.mm.yyyy hh:nn:ss", DosDateToStamp(run.TimeOf(path)), {}))
+          << path;
+    }
+    // Only a given time gives the empty directory a time to take.
+    const bool derived = c.stamp == MaxStamp;
+    std::vector<std::string> listedSet = before.order;
+    if (derived) std::erase(listedSet, "top/empty");
+    EXPECT_EQ(listedSet, setOrder);
+    EXPECT_EQ(before.errors, derived ? std::vector<std::string>{"Error 87 top/empty"} : std::vector<std::string>{});
+    EXPECT_EQ(console.output, derived ? "Error 87\r\n" : "");
+    EXPECT_EQ(previewed.SetLog(), std::vector<std::string>{});
+
+    const Listing after = Parse(Preview(run, c.newest, c.stamp));
+    EXPECT_EQ(after.times, before.times);
+    EXPECT_EQ(after.unchanged, listedSet);
+  }
+}
+
+}  // namespace
+}  // namespace velmaron
