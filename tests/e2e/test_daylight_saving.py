@@ -27,15 +27,15 @@ def run_in(zone, args, wrapper=()):
 def clock_at(instant):
     """A wrapper that starts the program's clock at `instant` (it runs on from there)."""
     offset = instant - int(time.time())
-    # A sanitizer build must accept the preloaded clock library before its own.
-    asan = os.environ.get("ASAN_OPTIONS", "")
-    return ["env", "ASAN_OPTIONS=" + (asan + ":" if asan else "") + "verify_asan_link_order=0",
-            "faketime", "-f", "%+ds" % offset]
+    return ["faketime", "-f", "%+ds" % offset]
 
 
 @unittest.skipIf(WINDOWS, "Windows converts with the offset in force now")
 class RepeatedAndSkippedHours(TreeCase):
     @unittest.skipUnless(shutil.which("faketime"), "faketime is not installed (scripts/ci/10-deps.sh)")
+    # The preloaded clock and the sanitizer's start-up wait on each other for
+    # ever; the plain build runs these cases.
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "faketime hangs a sanitizer build at start")
     def test_current_time_is_the_clocks_instant_in_the_repeated_hour(self):
         cases = [
             (BERLIN, utc(2026, 10, 25, 0, 30, 0)),   # 02:30 summer time
