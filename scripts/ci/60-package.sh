@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Shipping: the manual page renders without a warning; a Release build packs
-# into a Debian package of the project's version holding the stripped program
-# and its manual page; the package installs, runs from PATH, has its manual
-# page found by man, and removes cleanly. Needs root (or password-less sudo)
-# for dpkg -i and dpkg -r; the tools come from 10-deps.sh.
+# Shipping: the manual page renders without a warning; a hardened Release
+# build packs into a Debian package of the project's version holding the
+# stripped program, its manual page, copyright and changelog; lintian finds
+# nothing but the tags in lintian-accepted.txt; the package installs, runs and
+# purges in a throwaway dpkg root, never on the machine itself, and a test
+# proves that an installed velmaron stays as it was. The tools come from
+# 10-deps.sh; root is not needed, except for that proof (mount namespace),
+# which otherwise uses a user namespace.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 fail() { echo "60-package: FAIL: $*" >&2; exit 1; }
 note() { echo "60-package: $*"; }
 
-for tool in cmake cpack dpkg dpkg-deb readelf man groff gzip; do
+for tool in cmake cpack dpkg dpkg-deb dpkg-query readelf man groff gzip lintian python3 unshare; do
   command -v "${tool}" >/dev/null || fail "${tool} is not installed"
 done
 
@@ -51,9 +54,24 @@ build=build/package
 rm -rf "${build}"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S . -B "${build}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF >/dev/null
+cmake -S . -B "${build}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF \
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "${build}" --target velmaron -j"$(nproc)"
 (cd "${build}" && cpack -G DEB)
+
+# The hardening flags reach every compile of the program. lintian cannot see
+# _FORTIFY_SOURCE in this binary (see lintian-accepted.txt), so it is checked
+# here; PIE, RELRO and bindnow lintian checks on the binary itself.
+python3 - "${build}/compile_commands.json" <<'PY' || fail "the package build is not hardened"
+import json, sys
+commands = json.load(open(sys.argv[1]))
+missing = [(entry["file"], flag) for entry in commands
+           for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong")
+           if flag not in entry["command"].split()]
+for file, flag in missing:
+    print(f"60-package: {file} is compiled without {flag}", file=sys.stderr)
+sys.exit(1 if missing or not commands else 0)
+PY
 
 arch="$(dpkg --print-architecture)"
 deb="${build}/velmaron_${version}_${arch}.deb"
@@ -80,17 +98,16 @@ grep -qE '^-rwxr-xr-x root/root .* \./usr/bin/velmaron$' <<<"${contents}" \
   || fail "./usr/bin/velmaron is not root-owned mode 0755"
 grep -qE ' \./usr/share/man/man1/velmaron\.1\.gz$' <<<"${contents}" \
   || fail "no ./usr/share/man/man1/velmaron.1.gz in the package"
+for doc in copyright changelog.gz; do
+  grep -qE "^-rw-r--r-- root/root .* \./usr/share/doc/velmaron/${doc}\$" <<<"${contents}" \
+    || fail "no root-owned mode 0644 ./usr/share/doc/velmaron/${doc} in the package"
+done
 if grep -vE '^(d|-)' <<<"${contents}" | grep -q .; then
   fail "unexpected entry types in the package"
 fi
 
 unpacked="$(mktemp -d)"
-installed=0
-cleanup() {
-  rm -rf "${unpacked}"
-  if ((installed)); then ${SUDO:-} dpkg -r velmaron >/dev/null 2>&1 || true; fi
-}
-trap cleanup EXIT
+trap 'rm -rf "${unpacked}"' EXIT
 dpkg-deb -x "${deb}" "${unpacked}"
 packed_bin="${unpacked}/usr/bin/velmaron"
 readelf -h "${packed_bin}" >/dev/null 2>&1 || fail "the packed velmaron is no ELF file"
@@ -109,56 +126,33 @@ size() { stat -c %s "$1"; }
 note "figures: build binary $(size "${build}/velmaron") bytes, packed (stripped)" \
      "$(size "${packed_bin}") bytes, package $(size "${deb}") bytes; Depends: ${depends}"
 
-# --- 4. Install, use, remove.
-package_status() { dpkg-query -W -f='${Status} ${Version}' velmaron 2>/dev/null || true; }
-package_present() {  # installed, or half-way in or out of it
-  case "$(package_status)" in
-    ""|*" not-installed "*|*" config-files "*) return 1 ;;
-    *) return 0 ;;
-  esac
-}
-if [[ "$(id -u)" -eq 0 ]]; then
-  SUDO=
-elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  SUDO="sudo -n"
-else
-  fail "installing the package needs root or password-less sudo"
-fi
-# A package left over from an interrupted run goes first.
-if package_present; then
-  note "removing a velmaron package left installed before"
-  ${SUDO} dpkg -r velmaron >/dev/null
-fi
-# Container images often exclude /usr/share/man from dpkg; the page is let in
-# explicitly so that the man check tests the package, not the image.
-installed=1
-${SUDO} dpkg --path-include='/usr/share/man/man1/velmaron.1.gz' -i "${deb}" >/dev/null
-[[ "$(package_status)" == "install ok installed ${version}" ]] \
-  || fail "dpkg does not list velmaron ${version} as installed"
+# --- 4. lintian, pedantic and with the informational tags: every tag it
+# reports must be on the accepted list, each there with its reason.
+accepted_file=scripts/ci/lintian-accepted.txt
+[[ -f "${accepted_file}" ]] || fail "${accepted_file} is missing"
+mapfile -t accepted < <(sed -n 's/^\([a-z0-9][a-z0-9.+-]*\)[[:space:]]\+[^[:space:]].*/\1/p' "${accepted_file}")
+# lintian warns on stderr that it runs as root; it exits non-zero only when it
+# could not check the package at all.
+lintian_out="$(lintian --pedantic --display-info --display-experimental --fail-on none "${deb}" 2>/dev/null)" \
+  || fail "lintian could not check ${deb}"
+unexpected=()
+seen=()
+while read -r line; do
+  [[ "${line}" =~ ^[EWIPX]:\ [^:]+:\ ([^ ]+) ]] || continue
+  tag="${BASH_REMATCH[1]}"
+  seen+=("${tag}")
+  printf '%s\n' "${accepted[@]}" | grep -qxF "${tag}" || unexpected+=("${line}")
+done <<<"${lintian_out}"
+((${#unexpected[@]} == 0)) \
+  || fail "lintian reports tags that ${accepted_file} does not accept:"$'\n'"$(printf '%s\n' "${unexpected[@]}")"
+for tag in "${accepted[@]}"; do
+  printf '%s\n' "${seen[@]}" | grep -qxF "${tag}" \
+    || note "note: lintian no longer reports ${tag}; ${accepted_file} can lose it"
+done
+note "lintian: ${#seen[@]} tag(s), all accepted: ${seen[*]:-none}"
 
-# From PATH, with the system directories only, so that a copy installed from
-# source under /usr/local cannot stand in for the packaged one.
-sys_path=/usr/sbin:/usr/bin:/sbin:/bin
-[[ "$(PATH="${sys_path}" command -v velmaron)" == /usr/bin/velmaron ]] \
-  || fail "velmaron is not found on PATH as /usr/bin/velmaron"
-set +e
-usage="$(PATH="${sys_path}" velmaron '/?' </dev/null)"
-status=$?
-set -e
-[[ ${status} -eq 0 ]] || fail "velmaron /? exited with ${status}"
-grep -q "Version ${version}" <<<"${usage}" || fail "velmaron /? does not show Version ${version}:"$'\n'"${usage}"
-
-manfile="$(man -aw velmaron 2>/dev/null || true)"
-grep -qx '/usr/share/man/man1/velmaron.1.gz' <<<"${manfile}" \
-  || fail "man -w velmaron does not find /usr/share/man/man1/velmaron.1.gz (got: ${manfile:-nothing})"
-note "installed: velmaron /? runs from PATH and man finds the page"
-
-${SUDO} dpkg -r velmaron >/dev/null
-installed=0
-if package_present; then
-  fail "velmaron is still listed as installed after dpkg -r"
-fi
-[[ ! -e /usr/bin/velmaron ]] || fail "/usr/bin/velmaron is still there after dpkg -r"
-[[ ! -e /usr/share/man/man1/velmaron.1.gz ]] || fail "the manual page is still there after dpkg -r"
-note "removed cleanly"
+# --- 5. Install, use and purge in a throwaway root; the machine's own
+# velmaron (if any) stays, which the second script proves with a stand-in.
+bash scripts/ci/throwaway-install.sh "${deb}"
+bash scripts/ci/test-throwaway-install.sh "${deb}"
 note "package ${deb} passed"
