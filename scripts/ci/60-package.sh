@@ -122,6 +122,48 @@ gzip -dc "${unpacked}/usr/share/man/man1/velmaron.1.gz" | cmp -s - "${manpage}" 
   || fail "the packed manual page differs from ${manpage}"
 man_check "${unpacked}/usr/share/man/man1/velmaron.1.gz"
 
+# The copyright file is machine-readable (DEP-5) and carries the licence of
+# LICENSE word for word; the changelog is gzip -9n and names this version.
+doc="${unpacked}/usr/share/doc/velmaron"
+python3 - "${doc}/copyright" LICENSE <<'PY' || fail "usr/share/doc/velmaron/copyright does not hold LICENSE in DEP-5 form"
+import re, sys
+text = open(sys.argv[1]).read()
+paragraphs = [p for p in re.split(r"\n\s*\n", text.strip())]
+def fields(par):
+    out, key = {}, None
+    for line in par.splitlines():
+        if line[:1] in (" ", "\t"):
+            out[key] += "\n" + line[1:]
+        else:
+            key, _, value = line.partition(":")
+            out[key] = value.strip()
+    return out
+header, *rest = map(fields, paragraphs)
+assert header.get("Format") == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", header
+assert header.get("Upstream-Name") == "velmaron", header
+files = [p for p in rest if "Files" in p]
+assert files and files[0]["Files"] == "*" and "The velmaron authors" in files[0]["Copyright"], files
+name = files[0]["License"]
+stand_alone = [p for p in rest if "Files" not in p and p.get("License", "").startswith(name)]
+assert stand_alone, f"no stand-alone License: {name} paragraph"
+body = stand_alone[0]["License"].split("\n", 1)[1]
+body = "\n".join("" if line == "." else line for line in body.splitlines())
+licence = open(sys.argv[2]).read()
+permission = licence[licence.index("Permission is hereby granted"):]
+assert " ".join(body.split()) == " ".join(permission.split()), "licence text differs from LICENSE"
+PY
+gzip -dc "${doc}/changelog.gz" >"${unpacked}/changelog"
+[[ "$(dpkg-parsechangelog -l "${unpacked}/changelog" -S Version)" == "${version}" ]] \
+  || fail "the changelog's latest entry is not ${version}"
+[[ "$(dpkg-parsechangelog -l "${unpacked}/changelog" -S Maintainer)" == "$(field Maintainer)" ]] \
+  || fail "the changelog's trailer does not name the Maintainer $(field Maintainer)"
+# gzip -n: no file name flag (byte 3, bit 3) and a zero time (bytes 4-7).
+for gz in "${doc}/changelog.gz" "${unpacked}/usr/share/man/man1/velmaron.1.gz"; do
+  header="$(od -An -tx1 -N8 "${gz}" | tr -d ' \n')"
+  (( (0x${header:6:2} & 8) == 0 )) && [[ "${header:8:8}" == 00000000 ]] \
+    || fail "${gz#"${unpacked}"} has a name or time in its gzip header (not gzip -n)"
+done
+
 size() { stat -c %s "$1"; }
 note "figures: build binary $(size "${build}/velmaron") bytes, packed (stripped)" \
      "$(size "${packed_bin}") bytes, package $(size "${deb}") bytes; Depends: ${depends}"
