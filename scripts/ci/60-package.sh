@@ -5,8 +5,8 @@
 # nothing but the tags in lintian-accepted.txt; the package installs, runs and
 # purges in a throwaway dpkg root, never on the machine itself, and a test
 # proves that an installed velmaron stays as it was. The tools come from
-# 10-deps.sh; root is not needed, except for that proof (mount namespace),
-# which otherwise uses a user namespace.
+# 10-deps.sh; root is not needed, except for that proof (a mount namespace
+# with overlays), which is skipped, saying so, without root or sudo -n.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -196,5 +196,12 @@ note "lintian: ${#seen[@]} tag(s), all accepted: ${seen[*]:-none}"
 # --- 5. Install, use and purge in a throwaway root; the machine's own
 # velmaron (if any) stays, which the second script proves with a stand-in.
 bash scripts/ci/throwaway-install.sh "${deb}"
-bash scripts/ci/test-throwaway-install.sh "${deb}"
+if [[ "$(id -u)" -eq 0 ]]; then
+  bash scripts/ci/test-throwaway-install.sh "${deb}"
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  # Root only for the namespace; everything it writes goes to a tmpfs.
+  sudo -n bash scripts/ci/test-throwaway-install.sh "${deb}"
+else
+  note "SKIPPED: the proof that an installed velmaron is left alone needs root or password-less sudo"
+fi
 note "package ${deb} passed"

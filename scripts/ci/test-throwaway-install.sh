@@ -8,8 +8,9 @@
 #
 #   bash scripts/ci/test-throwaway-install.sh <velmaron_VERSION_ARCH.deb>
 #
-# Needs unshare (util-linux) and overlay mounts: as root, or as a user where
-# user namespaces are allowed.
+# Needs root for the mount namespace and the overlays (a user namespace does
+# not do: the mapped root may not write the machine's root-owned /var/lib/dpkg
+# even through an overlay), and unshare from util-linux.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
@@ -62,11 +63,8 @@ out="$(/usr/bin/velmaron 2>&1 || true)"
   || { echo "/usr/bin/velmaron is no longer the installed one: ${out}" >&2; exit 1; }
 '
 mkdir "${work}/layers"
-if [[ "$(id -u)" -eq 0 ]]; then
-  namespace=(unshare --mount --propagation private)
-else
-  namespace=(unshare --map-root-user --mount --propagation private)
-fi
+[[ "$(id -u)" -eq 0 ]] || fail "needs root (for a private mount namespace with overlays)"
+namespace=(unshare --mount --propagation private)
 "${namespace[@]}" true 2>/dev/null || fail "cannot make a private mount namespace here (${namespace[*]})"
 "${namespace[@]}" bash -c "${inside}" inside "${work}" "${deb}" "${here}" "${dummy_version}" \
   || fail "throwaway-install.sh did not leave an installed velmaron ${dummy_version} alone"
