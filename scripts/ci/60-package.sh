@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Shipping: the manual page renders without a warning; a hardened Release
+# Shipping: the manual page renders without a warning; the README's build
+# from source needs no GoogleTest and uninstalls by its manifest; a hardened Release
 # build packs into a Debian package of the project's version holding the
 # stripped program, its manual page, copyright and changelog; lintian finds
 # nothing but the tags in lintian-accepted.txt; the package installs, runs and
@@ -49,11 +50,39 @@ if command -v lexgrog >/dev/null; then
 fi
 note "manual page renders without warnings"
 
-# --- 2. A Release build from scratch and its Debian package.
-build=build/package
-rm -rf "${build}"
+# --- 2. The README's route from source on a machine with only CMake and a
+# compiler (GoogleTest and Python hidden from CMake): it builds, says once
+# that the tests are skipped, installs and uninstalls with the manifest; and
+# -DVELMARON_TESTS=ON turns the missing GoogleTest into an error.
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+plain=build/package-plain
+rm -rf "${plain}" "${plain}-on"
+hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_Python3=TRUE)
+configure_log="$(cmake -S . -B "${plain}" "${generator[@]}" "${hide[@]}" 2>&1)" \
+  || fail "configuring without GoogleTest failed:"$'\n'"${configure_log}"
+[[ "$(grep -c 'GoogleTest' <<<"${configure_log}")" -eq 1 ]] \
+  && grep -q 'GoogleTest not found, tests skipped' <<<"${configure_log}" \
+  || fail "configuring without GoogleTest does not say in one line that the tests are skipped:"$'\n'"${configure_log}"
+cmake --build "${plain}" -j"$(nproc)" >/dev/null || fail "building without GoogleTest failed"
+[[ ! -e "${plain}/tests" ]] || fail "the tests were configured without GoogleTest"
+prefix="$(mktemp -d)"
+cmake --install "${plain}" --strip --prefix "${prefix}" >/dev/null
+[[ -x "${prefix}/bin/velmaron" && -f "${prefix}/share/doc/velmaron/copyright" ]] \
+  || fail "cmake --install put no program or copyright under the prefix"
+xargs rm <"${plain}/install_manifest.txt"
+left="$(find "${prefix}" ! -type d)"
+rm -rf "${prefix}"
+[[ -z "${left}" ]] || fail "xargs rm < install_manifest.txt left files behind:"$'\n'"${left}"
+if cmake -S . -B "${plain}-on" "${generator[@]}" "${hide[@]}" -DVELMARON_TESTS=ON >/dev/null 2>&1; then
+  fail "-DVELMARON_TESTS=ON configured without GoogleTest"
+fi
+rm -rf "${plain}" "${plain}-on"
+note "from source without GoogleTest: builds, skips the tests in one line, installs and uninstalls; VELMARON_TESTS=ON insists"
+
+# --- 3. A Release build from scratch and its Debian package.
+build=build/package
+rm -rf "${build}"
 cmake -S . -B "${build}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF \
       -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "${build}" --target velmaron -j"$(nproc)"
@@ -77,7 +106,7 @@ arch="$(dpkg --print-architecture)"
 deb="${build}/velmaron_${version}_${arch}.deb"
 [[ -f "${deb}" ]] || fail "cpack made no ${deb}"
 
-# --- 3. The package's fields and files.
+# --- 4. The package's fields and files.
 field() { dpkg-deb -f "${deb}" "$1"; }
 [[ "$(field Package)" == velmaron ]]     || fail "Package is '$(field Package)'"
 [[ "$(field Version)" == "${version}" ]] || fail "Version is '$(field Version)', not ${version}"
@@ -168,7 +197,7 @@ size() { stat -c %s "$1"; }
 note "figures: build binary $(size "${build}/velmaron") bytes, packed (stripped)" \
      "$(size "${packed_bin}") bytes, package $(size "${deb}") bytes; Depends: ${depends}"
 
-# --- 4. lintian, pedantic and with the informational tags: every tag it
+# --- 5. lintian, pedantic and with the informational tags: every tag it
 # reports must be on the accepted list, each there with its reason.
 accepted_file=scripts/ci/lintian-accepted.txt
 [[ -f "${accepted_file}" ]] || fail "${accepted_file} is missing"
@@ -193,7 +222,7 @@ for tag in "${accepted[@]}"; do
 done
 note "lintian: ${#seen[@]} tag(s), all accepted: ${seen[*]:-none}"
 
-# --- 5. Install, use and purge in a throwaway root; the machine's own
+# --- 6. Install, use and purge in a throwaway root; the machine's own
 # velmaron (if any) stays, which the second script proves with a stand-in.
 bash scripts/ci/throwaway-install.sh "${deb}"
 if [[ "$(id -u)" -eq 0 ]]; then
