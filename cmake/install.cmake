@@ -1,7 +1,8 @@
 # Installation rules and the Debian package of velmaron.
 #
 # Included by the top-level CMakeLists.txt after the velmaron target exists.
-#   cmake --install build [--strip]      installs the program (and the manual page)
+#   cmake --install build [--strip]      installs the program, its manual page,
+#                                        copyright and changelog
 #   cpack --config build/CPackConfig.cmake -G DEB
 #                                        builds velmaron_<version>_<arch>.deb
 # Every file in the package is stripped (CPACK_STRIP_FILES), whatever the
@@ -11,49 +12,70 @@ include(GNUInstallDirs)
 
 install(TARGETS velmaron RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(VELMARON_MANPAGE ${CMAKE_CURRENT_SOURCE_DIR}/man/velmaron.1)
-set(VELMARON_LICENSE "")
-foreach(candidate LICENSE LICENSE.txt LICENSE.md COPYING COPYING.txt)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${candidate})
-    set(VELMARON_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/${candidate})
-    break()
-  endif()
-endforeach()
-
-if(NOT WIN32 AND EXISTS ${VELMARON_MANPAGE})
-  # Debian wants manual pages compressed with gzip -9 and no name or time in
-  # the gzip header (-n), so that rebuilding gives the same bytes. The page
-  # is compressed at configure time; editing it re-runs the configure step.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELMARON_MANPAGE})
-  find_program(VELMARON_GZIP gzip)
-  mark_as_advanced(VELMARON_GZIP)
-  set(manpage_to_install ${VELMARON_MANPAGE})
-  if(VELMARON_GZIP)
-    set(manpage_gz ${CMAKE_CURRENT_BINARY_DIR}/man/velmaron.1.gz)
-    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/man)
-    execute_process(COMMAND ${VELMARON_GZIP} -9 -n -c ${VELMARON_MANPAGE}
-                    OUTPUT_FILE ${manpage_gz}
-                    RESULT_VARIABLE gzip_result)
-    if(gzip_result EQUAL 0)
-      set(manpage_to_install ${manpage_gz})
-    else()
-      message(WARNING "gzip failed (${gzip_result}); installing the manual page uncompressed")
-    endif()
-  endif()
-  install(FILES ${manpage_to_install} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(NOT WIN32 AND NOT APPLE)
+  # The strip that --strip and CPack run keeps the compiler's .comment
+  # section (one version string per object); Debian's dh_strip drops it too.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velmaron\"
+                      RESULT_VARIABLE strip_result)
+      if(NOT strip_result EQUAL 0)
+        message(FATAL_ERROR \"could not remove .comment from velmaron (\${strip_result})\")
+      endif()
+    endif()")
 endif()
 
-if(VELMARON_LICENSE AND NOT WIN32)
-  # Where Debian looks for a package's licence.
-  install(FILES ${VELMARON_LICENSE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmaron
-          RENAME copyright)
-elseif(VELMARON_LICENSE)
+set(VELMARON_PACKAGE_MAINTAINER "velmaron authors <velmaron@example.org>"
+    CACHE STRING "Maintainer of the Debian package, and contact in its copyright file")
+set(VELMARON_PACKAGE_HOMEPAGE "https://velmaron.example.org/"
+    CACHE STRING "Homepage of the Debian package, and source in its copyright file")
+
+set(VELMARON_MANPAGE ${CMAKE_CURRENT_SOURCE_DIR}/man/velmaron.1)
+set(VELMARON_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(velmaron_packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELMARON_MANPAGE})
+
+find_program(VELMARON_GZIP gzip)
+mark_as_advanced(VELMARON_GZIP)
+# Debian wants manual pages and changelogs compressed with gzip -9 and no name
+# or time in the gzip header (-n), so that rebuilding gives the same bytes.
+# Compressed at configure time: editing the source re-runs the configure step.
+# Sets <out_var> to the compressed file, or to <source> without gzip.
+function(velmaron_gzip source target out_var)
+  set(${out_var} ${source} PARENT_SCOPE)
+  if(NOT VELMARON_GZIP)
+    return()
+  endif()
+  get_filename_component(dir ${target} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  execute_process(COMMAND ${VELMARON_GZIP} -9 -n -c ${source}
+                  OUTPUT_FILE ${target} RESULT_VARIABLE gzip_result)
+  if(gzip_result EQUAL 0)
+    set(${out_var} ${target} PARENT_SCOPE)
+  else()
+    message(WARNING "gzip failed (${gzip_result}); installing ${source} uncompressed")
+  endif()
+endfunction()
+
+if(NOT WIN32)
+  velmaron_gzip(${VELMARON_MANPAGE} ${CMAKE_CURRENT_BINARY_DIR}/man/velmaron.1.gz manpage_to_install)
+  install(FILES ${manpage_to_install} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  # Where Debian looks for a package's licence and history: the licence in
+  # the machine-readable copyright format, and the changelog of a native
+  # package (a version without a Debian revision) as changelog.gz.
+  set(velmaron_doc ${CMAKE_CURRENT_BINARY_DIR}/doc)
+  set(velmaron_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmaron)
+  configure_file(${velmaron_packaging}/copyright.in ${velmaron_doc}/copyright @ONLY)
+  configure_file(${velmaron_packaging}/changelog.in ${velmaron_doc}/changelog @ONLY)
+  velmaron_gzip(${velmaron_doc}/changelog ${velmaron_doc}/changelog.gz changelog_to_install)
+  install(FILES ${velmaron_doc}/copyright ${changelog_to_install} DESTINATION ${velmaron_docdir})
+else()
   install(FILES ${VELMARON_LICENSE} DESTINATION .)
 endif()
 
 # ---------------------------------------------------------------- CPack
-set(VELMARON_PACKAGE_MAINTAINER "velmaron maintainers <velmaron@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME velmaron)
 set(CPACK_PACKAGE_VENDOR velmaron)
@@ -72,9 +94,8 @@ the current time, or to a timestamp given on the command line or piped in,
 written in the user's locale date-time format. With /S the subdirectories
 are settled first, so after copying a photo archive or a project tree the
 dates of its folders once again reflect their contents.")
-if(VELMARON_LICENSE)
-  set(CPACK_RESOURCE_FILE_LICENSE ${VELMARON_LICENSE})
-endif()
+set(CPACK_RESOURCE_FILE_LICENSE ${VELMARON_LICENSE})
+set(CPACK_PACKAGE_HOMEPAGE_URL "${VELMARON_PACKAGE_HOMEPAGE}")
 
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -94,6 +115,7 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "__pycache__" "\\\\.py
 set(CPACK_DEBIAN_PACKAGE_NAME velmaron)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)            # velmaron_1.4.1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMARON_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMARON_PACKAGE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when missing.
+# Installs the Debian packages that the build and the tests need, when missing
+# (as root, or through sudo). On a minimal Debian 12 that is about 350 packages,
+# some 560 MB to download and 2.9 GB on disk (see the README).
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev python3 locales-all
           clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
-          man-db groff-base dpkg-dev util-linux faketime
+          man-db groff-base dpkg-dev lintian icoutils util-linux faketime
           ntfs-3g attr fuse3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # A root shell (a container's, say) often has no sudo; a user needs it.
+  sudo=()
+  if [[ "$(id -u)" -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "10-deps: run as root or install sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -9,6 +9,9 @@ root=$PWD
 for arch in i686 x86_64; do
   bash scripts/build-windows.sh "$arch" -DVELMARON_WERROR=ON
 done
+# Both carry the version resource and the manifest; the 64-bit one is read
+# back through the Windows API under Wine below.
+bash scripts/ci/check-windows-resources.sh build/win32/velmaron.exe
 
 wine=$(command -v wine64 || true)
 [[ -n $wine ]] || wine=/usr/lib/wine/wine64
@@ -34,6 +37,7 @@ start=$SECONDS
 # after waiting up to 10 s each time; console programs do not need it.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;explorer.exe=d"
 echo "wine prefix ready in $((SECONDS - start)) s"
+bash scripts/ci/check-windows-resources.sh build/win64/velmaron.exe "$wine"
 
 cd tests/e2e
 VELMARON_BIN=$root/build/win64/velmaron.exe VELMARON_RUNNER=$wine VELMARON_TARGET=win32 \

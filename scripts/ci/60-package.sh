@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Shipping: the manual page renders without a warning; a Release build packs
-# into a Debian package of the project's version holding the stripped program
-# and its manual page; the package installs, runs from PATH, has its manual
-# page found by man, and removes cleanly. Needs root (or password-less sudo)
-# for dpkg -i and dpkg -r; the tools come from 10-deps.sh.
+# Shipping: the manual page renders without a warning; the README's build
+# from source needs no GoogleTest and uninstalls by its manifest; a hardened Release
+# build packs into a Debian package of the project's version holding the
+# stripped program, its manual page, copyright and changelog; lintian finds
+# nothing but the tags in lintian-accepted.txt; the package installs, runs and
+# purges in a throwaway dpkg root, never on the machine itself, and a test
+# proves that an installed velmaron stays as it was. The tools come from
+# 10-deps.sh; root is not needed, except for that proof (a mount namespace
+# with overlays), which is skipped, saying so, without root or sudo -n.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 fail() { echo "60-package: FAIL: $*" >&2; exit 1; }
 note() { echo "60-package: $*"; }
 
-for tool in cmake cpack dpkg dpkg-deb readelf man groff gzip; do
+for tool in cmake cpack dpkg dpkg-deb dpkg-query readelf man groff gzip lintian python3 unshare; do
   command -v "${tool}" >/dev/null || fail "${tool} is not installed"
 done
 
@@ -46,20 +50,63 @@ if command -v lexgrog >/dev/null; then
 fi
 note "manual page renders without warnings"
 
-# --- 2. A Release build from scratch and its Debian package.
-build=build/package
-rm -rf "${build}"
+# --- 2. The README's route from source on a machine with only CMake and a
+# compiler (GoogleTest and Python hidden from CMake): it builds, says once
+# that the tests are skipped, installs and uninstalls with the manifest; and
+# -DVELMARON_TESTS=ON turns the missing GoogleTest into an error.
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S . -B "${build}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF >/dev/null
+plain=build/package-plain
+rm -rf "${plain}" "${plain}-on"
+hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_Python3=TRUE)
+configure_log="$(cmake -S . -B "${plain}" "${generator[@]}" "${hide[@]}" 2>&1)" \
+  || fail "configuring without GoogleTest failed:"$'\n'"${configure_log}"
+[[ "$(grep -c 'GoogleTest' <<<"${configure_log}")" -eq 1 ]] \
+  && grep -q 'GoogleTest not found, tests skipped' <<<"${configure_log}" \
+  || fail "configuring without GoogleTest does not say in one line that the tests are skipped:"$'\n'"${configure_log}"
+cmake --build "${plain}" -j"$(nproc)" >/dev/null || fail "building without GoogleTest failed"
+[[ ! -e "${plain}/tests" ]] || fail "the tests were configured without GoogleTest"
+prefix="$(mktemp -d)"
+cmake --install "${plain}" --strip --prefix "${prefix}" >/dev/null
+[[ -x "${prefix}/bin/velmaron" && -f "${prefix}/share/doc/velmaron/copyright" ]] \
+  || fail "cmake --install put no program or copyright under the prefix"
+xargs rm <"${plain}/install_manifest.txt"
+left="$(find "${prefix}" ! -type d)"
+rm -rf "${prefix}"
+[[ -z "${left}" ]] || fail "xargs rm < install_manifest.txt left files behind:"$'\n'"${left}"
+if cmake -S . -B "${plain}-on" "${generator[@]}" "${hide[@]}" -DVELMARON_TESTS=ON >/dev/null 2>&1; then
+  fail "-DVELMARON_TESTS=ON configured without GoogleTest"
+fi
+rm -rf "${plain}" "${plain}-on"
+note "from source without GoogleTest: builds, skips the tests in one line, installs and uninstalls; VELMARON_TESTS=ON insists"
+
+# --- 3. A Release build from scratch and its Debian package.
+build=build/package
+rm -rf "${build}"
+cmake -S . -B "${build}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF \
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "${build}" --target velmaron -j"$(nproc)"
 (cd "${build}" && cpack -G DEB)
+
+# The hardening flags reach every compile of the program. lintian cannot see
+# _FORTIFY_SOURCE in this binary (see lintian-accepted.txt), so it is checked
+# here; PIE, RELRO and bindnow lintian checks on the binary itself.
+python3 - "${build}/compile_commands.json" <<'PY' || fail "the package build is not hardened"
+import json, sys
+commands = json.load(open(sys.argv[1]))
+missing = [(entry["file"], flag) for entry in commands
+           for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong")
+           if flag not in entry["command"].split()]
+for file, flag in missing:
+    print(f"60-package: {file} is compiled without {flag}", file=sys.stderr)
+sys.exit(1 if missing or not commands else 0)
+PY
 
 arch="$(dpkg --print-architecture)"
 deb="${build}/velmaron_${version}_${arch}.deb"
 [[ -f "${deb}" ]] || fail "cpack made no ${deb}"
 
-# --- 3. The package's fields and files.
+# --- 4. The package's fields and files.
 field() { dpkg-deb -f "${deb}" "$1"; }
 [[ "$(field Package)" == velmaron ]]     || fail "Package is '$(field Package)'"
 [[ "$(field Version)" == "${version}" ]] || fail "Version is '$(field Version)', not ${version}"
@@ -80,17 +127,16 @@ grep -qE '^-rwxr-xr-x root/root .* \./usr/bin/velmaron$' <<<"${contents}" \
   || fail "./usr/bin/velmaron is not root-owned mode 0755"
 grep -qE ' \./usr/share/man/man1/velmaron\.1\.gz$' <<<"${contents}" \
   || fail "no ./usr/share/man/man1/velmaron.1.gz in the package"
+for doc in copyright changelog.gz; do
+  grep -qE "^-rw-r--r-- root/root .* \./usr/share/doc/velmaron/${doc}\$" <<<"${contents}" \
+    || fail "no root-owned mode 0644 ./usr/share/doc/velmaron/${doc} in the package"
+done
 if grep -vE '^(d|-)' <<<"${contents}" | grep -q .; then
   fail "unexpected entry types in the package"
 fi
 
 unpacked="$(mktemp -d)"
-installed=0
-cleanup() {
-  rm -rf "${unpacked}"
-  if ((installed)); then ${SUDO:-} dpkg -r velmaron >/dev/null 2>&1 || true; fi
-}
-trap cleanup EXIT
+trap 'rm -rf "${unpacked}"' EXIT
 dpkg-deb -x "${deb}" "${unpacked}"
 packed_bin="${unpacked}/usr/bin/velmaron"
 readelf -h "${packed_bin}" >/dev/null 2>&1 || fail "the packed velmaron is no ELF file"
@@ -105,60 +151,86 @@ gzip -dc "${unpacked}/usr/share/man/man1/velmaron.1.gz" | cmp -s - "${manpage}" 
   || fail "the packed manual page differs from ${manpage}"
 man_check "${unpacked}/usr/share/man/man1/velmaron.1.gz"
 
+# The copyright file is machine-readable (DEP-5) and carries the licence of
+# LICENSE word for word; the changelog is gzip -9n and names this version.
+doc="${unpacked}/usr/share/doc/velmaron"
+python3 - "${doc}/copyright" LICENSE <<'PY' || fail "usr/share/doc/velmaron/copyright does not hold LICENSE in DEP-5 form"
+import re, sys
+text = open(sys.argv[1]).read()
+paragraphs = [p for p in re.split(r"\n\s*\n", text.strip())]
+def fields(par):
+    out, key = {}, None
+    for line in par.splitlines():
+        if line[:1] in (" ", "\t"):
+            out[key] += "\n" + line[1:]
+        else:
+            key, _, value = line.partition(":")
+            out[key] = value.strip()
+    return out
+header, *rest = map(fields, paragraphs)
+assert header.get("Format") == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", header
+assert header.get("Upstream-Name") == "velmaron", header
+files = [p for p in rest if "Files" in p]
+assert files and files[0]["Files"] == "*" and "The velmaron authors" in files[0]["Copyright"], files
+name = files[0]["License"]
+stand_alone = [p for p in rest if "Files" not in p and p.get("License", "").startswith(name)]
+assert stand_alone, f"no stand-alone License: {name} paragraph"
+body = stand_alone[0]["License"].split("\n", 1)[1]
+body = "\n".join("" if line == "." else line for line in body.splitlines())
+licence = open(sys.argv[2]).read()
+permission = licence[licence.index("Permission is hereby granted"):]
+assert " ".join(body.split()) == " ".join(permission.split()), "licence text differs from LICENSE"
+PY
+gzip -dc "${doc}/changelog.gz" >"${unpacked}/changelog"
+[[ "$(dpkg-parsechangelog -l "${unpacked}/changelog" -S Version)" == "${version}" ]] \
+  || fail "the changelog's latest entry is not ${version}"
+[[ "$(dpkg-parsechangelog -l "${unpacked}/changelog" -S Maintainer)" == "$(field Maintainer)" ]] \
+  || fail "the changelog's trailer does not name the Maintainer $(field Maintainer)"
+# gzip -n: no file name flag (byte 3, bit 3) and a zero time (bytes 4-7).
+for gz in "${doc}/changelog.gz" "${unpacked}/usr/share/man/man1/velmaron.1.gz"; do
+  header="$(od -An -tx1 -N8 "${gz}" | tr -d ' \n')"
+  (( (0x${header:6:2} & 8) == 0 )) && [[ "${header:8:8}" == 00000000 ]] \
+    || fail "${gz#"${unpacked}"} has a name or time in its gzip header (not gzip -n)"
+done
+
 size() { stat -c %s "$1"; }
 note "figures: build binary $(size "${build}/velmaron") bytes, packed (stripped)" \
      "$(size "${packed_bin}") bytes, package $(size "${deb}") bytes; Depends: ${depends}"
 
-# --- 4. Install, use, remove.
-package_status() { dpkg-query -W -f='${Status} ${Version}' velmaron 2>/dev/null || true; }
-package_present() {  # installed, or half-way in or out of it
-  case "$(package_status)" in
-    ""|*" not-installed "*|*" config-files "*) return 1 ;;
-    *) return 0 ;;
-  esac
-}
+# --- 5. lintian, pedantic and with the informational tags: every tag it
+# reports must be on the accepted list, each there with its reason.
+accepted_file=scripts/ci/lintian-accepted.txt
+[[ -f "${accepted_file}" ]] || fail "${accepted_file} is missing"
+mapfile -t accepted < <(sed -n 's/^\([a-z0-9][a-z0-9.+-]*\)[[:space:]]\+[^[:space:]].*/\1/p' "${accepted_file}")
+# lintian warns on stderr that it runs as root; it exits non-zero only when it
+# could not check the package at all.
+lintian_out="$(lintian --pedantic --display-info --display-experimental --fail-on none "${deb}" 2>/dev/null)" \
+  || fail "lintian could not check ${deb}"
+unexpected=()
+seen=()
+while read -r line; do
+  [[ "${line}" =~ ^[EWIPX]:\ [^:]+:\ ([^ ]+) ]] || continue
+  tag="${BASH_REMATCH[1]}"
+  seen+=("${tag}")
+  printf '%s\n' "${accepted[@]}" | grep -qxF "${tag}" || unexpected+=("${line}")
+done <<<"${lintian_out}"
+((${#unexpected[@]} == 0)) \
+  || fail "lintian reports tags that ${accepted_file} does not accept:"$'\n'"$(printf '%s\n' "${unexpected[@]}")"
+for tag in "${accepted[@]}"; do
+  printf '%s\n' "${seen[@]}" | grep -qxF "${tag}" \
+    || note "note: lintian no longer reports ${tag}; ${accepted_file} can lose it"
+done
+note "lintian: ${#seen[@]} tag(s), all accepted: ${seen[*]:-none}"
+
+# --- 6. Install, use and purge in a throwaway root; the machine's own
+# velmaron (if any) stays, which the second script proves with a stand-in.
+bash scripts/ci/throwaway-install.sh "${deb}"
 if [[ "$(id -u)" -eq 0 ]]; then
-  SUDO=
+  bash scripts/ci/test-throwaway-install.sh "${deb}"
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  SUDO="sudo -n"
+  # Root only for the namespace; everything it writes goes to a tmpfs.
+  sudo -n bash scripts/ci/test-throwaway-install.sh "${deb}"
 else
-  fail "installing the package needs root or password-less sudo"
+  note "SKIPPED: the proof that an installed velmaron is left alone needs root or password-less sudo"
 fi
-# A package left over from an interrupted run goes first.
-if package_present; then
-  note "removing a velmaron package left installed before"
-  ${SUDO} dpkg -r velmaron >/dev/null
-fi
-# Container images often exclude /usr/share/man from dpkg; the page is let in
-# explicitly so that the man check tests the package, not the image.
-installed=1
-${SUDO} dpkg --path-include='/usr/share/man/man1/velmaron.1.gz' -i "${deb}" >/dev/null
-[[ "$(package_status)" == "install ok installed ${version}" ]] \
-  || fail "dpkg does not list velmaron ${version} as installed"
-
-# From PATH, with the system directories only, so that a copy installed from
-# source under /usr/local cannot stand in for the packaged one.
-sys_path=/usr/sbin:/usr/bin:/sbin:/bin
-[[ "$(PATH="${sys_path}" command -v velmaron)" == /usr/bin/velmaron ]] \
-  || fail "velmaron is not found on PATH as /usr/bin/velmaron"
-set +e
-usage="$(PATH="${sys_path}" velmaron '/?' </dev/null)"
-status=$?
-set -e
-[[ ${status} -eq 0 ]] || fail "velmaron /? exited with ${status}"
-grep -q "Version ${version}" <<<"${usage}" || fail "velmaron /? does not show Version ${version}:"$'\n'"${usage}"
-
-manfile="$(man -aw velmaron 2>/dev/null || true)"
-grep -qx '/usr/share/man/man1/velmaron.1.gz' <<<"${manfile}" \
-  || fail "man -w velmaron does not find /usr/share/man/man1/velmaron.1.gz (got: ${manfile:-nothing})"
-note "installed: velmaron /? runs from PATH and man finds the page"
-
-${SUDO} dpkg -r velmaron >/dev/null
-installed=0
-if package_present; then
-  fail "velmaron is still listed as installed after dpkg -r"
-fi
-[[ ! -e /usr/bin/velmaron ]] || fail "/usr/bin/velmaron is still there after dpkg -r"
-[[ ! -e /usr/share/man/man1/velmaron.1.gz ]] || fail "the manual page is still there after dpkg -r"
-note "removed cleanly"
 note "package ${deb} passed"

@@ -1,0 +1,24 @@
+# The hardening a Debian package build gets from dpkg-buildflags, for every
+# optimised build on an ELF platform, so that an upstream build or a cpack
+# package is as hard to exploit as a distribution's: fortified libc calls,
+# stack protector, a position-independent executable, and a read-only
+# relocation table resolved at start-up (full RELRO, "bindnow").
+#
+# Off for the sanitizer and fuzzer builds, whose run-time checks cover the
+# same ground and which _FORTIFY_SOURCE would partly hide from them.
+
+option(VELMARON_HARDEN "Hardening compiler and linker flags for optimised builds" ON)
+
+if(VELMARON_HARDEN AND NOT WIN32 AND NOT APPLE AND NOT VELMARON_SANITIZE AND NOT VELMARON_FUZZ
+   AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+  set(velmaron_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+  # glibc only fortifies when optimising, and warns about the macro otherwise;
+  # the -U keeps a compiler that already defines it from warning about a redefinition.
+  add_compile_options("$<${velmaron_optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
