@@ -10,12 +10,14 @@
 
 #include "engine/touch.h"
 #include "platform/posix/posix_disk.h"
+#include "support/recorded_errors.h"
 #include "support/recording_console.h"
 
 namespace velmaron {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RecordedErrors;
 using testing::RecordingConsole;
 
 // Checks the descriptor bound after every call, and can act in the middle of
@@ -69,8 +71,11 @@ class PosixDiskTest : public ::testing::Test {
     SetTime(p, t);
   }
 
+  TouchOutput Out() { return TouchOutput{console, errors.diagnostics}; }
+
   fs::path root;
   RecordingConsole console;
+  RecordedErrors errors;
 };
 
 constexpr std::time_t k2001 = 978307200;  // 2001-01-01 00:00:00 UTC
@@ -82,7 +87,7 @@ TEST_F(PosixDiskTest, DeepTreesKeepABoundedNumberOfDescriptors) {
   fs::create_directories(deepest);
   MakeFile(deepest / "leaf", k2001 + 1);  // an odd second, set as the even one below
   WatchedDisk disk(8);
-  TouchDirectory(disk, console, (root / "tree").string(), true, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MaxStamp);
   EXPECT_LE(disk.mostOpen, 8u + 2u);
   EXPECT_EQ(console.output, "");
   for (fs::path p = deepest; p != root; p = p.parent_path()) EXPECT_EQ(MTime(p), k2001) << p;
@@ -96,7 +101,7 @@ TEST_F(PosixDiskTest, LinksAreNeverEnteredButTheirOwnTimesCount) {
   SetTime(root / "tree" / "link", k2010 - 7200);
   MakeFile(root / "tree" / "sub" / "f", k2010);
   PosixDisk disk;
-  TouchDirectory(disk, console, (root / "tree").string(), true, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MaxStamp);
   EXPECT_EQ(MTime(root / "tree"), k2010 - 7200);
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(MTime(root / "tree" / "link"), k2010 - 7200);
@@ -112,7 +117,7 @@ TEST_F(PosixDiskTest, ADirectorySwappedForALinkDuringTheWalkIsPassedOver) {
     fs::rename(root / "tree" / "a", root / "tree" / "moved");
     fs::create_directory_symlink(root / "outside", root / "tree" / "a");
   };
-  TouchDirectory(disk, console, (root / "tree").string(), true, false, EncodeDate(2005, 5, 5));
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, EncodeDate(2005, 5, 5));
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(console.output, "");
 }
@@ -120,7 +125,7 @@ TEST_F(PosixDiskTest, ADirectorySwappedForALinkDuringTheWalkIsPassedOver) {
 TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
   SetTime(root / "tree", k2010);
   PosixDisk disk;
-  TouchDirectory(disk, console, (root / "tree").string(), false, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), false, false, MaxStamp);
   EXPECT_EQ(console.output, "Error 22\r\n");
   EXPECT_EQ(MTime(root / "tree"), k2010);
 }
@@ -128,7 +133,7 @@ TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
 TEST_F(PosixDiskTest, ANamedPlainFileIsSetLikeADirectoryAndAccessTimesStay) {
   MakeFile(root / "plain", k2001);
   PosixDisk disk;
-  TouchDirectory(disk, console, (root / "plain").string(), true, false, EncodeDate(2010, 1, 1));
+  TouchDirectory(disk, Out(), (root / "plain").string(), true, false, EncodeDate(2010, 1, 1));
   EXPECT_EQ(console.output, "");
   struct stat st;
   ASSERT_EQ(stat((root / "plain").c_str(), &st), 0);
@@ -142,7 +147,7 @@ TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {
   MakeFile(root / "tree" / "normal", k2010);
   PosixDisk disk;
   for (const bool newest : {false, true}) {
-    TouchDirectory(disk, console, (root / "tree").string(), false, newest, MaxStamp);
+    TouchDirectory(disk, Out(), (root / "tree").string(), false, newest, MaxStamp);
     EXPECT_EQ(MTime(root / "tree"), k2010) << newest;
   }
 }
