@@ -5,6 +5,7 @@ import errno
 import os
 import random
 import re
+import resource
 import signal
 import subprocess
 import threading
@@ -103,6 +104,27 @@ class Refusals(TreeCase):
                 for rel in ["d/locked", "d/locked/sub", "d/noread", "d/noread/sub"]:
                     self.assertEqual(mtime(self.path(rel)), OLD, rel)
                 self.assertEqual({rel: mtime(self.path(rel)) for rel in expected}, expected)
+
+    def test_entries_that_cannot_be_examined_report_the_systems_error(self):
+        # Mode 0600: the listing can be read, but no entry in it examined.
+        self.make(["d/x/f", "d/x/sub/g", "d/y/f"], {"d/x/f": FILE_TIME, "d/x/sub/g": FILE_TIME, "d/y/f": FILE_TIME,
+                                                    "d/x/sub/": OLD, "d/x/": OLD, "d/y/": OLD, "d/": OLD})
+        self.give("d", "d/x", "d/x/sub", "d/y")
+        os.chmod(self.path("d/x"), 0o600)
+        self.addCleanup(os.chmod, self.path("d/x"), 0o755)
+        denied = os.strerror(errno.EACCES)
+        cases = [
+            ([self.path("d/x")], b"Error 13\r\n", [("d/x", denied + "; time kept")]),
+            # Its subdirectory cannot be entered either; the rest of the tree is set.
+            ([self.path("d"), "/S"], b"Error 13\r\n", [("d/x/sub", denied), ("d/x", denied + "; time kept")]),
+        ]
+        for args, out, lines in cases:
+            with self.subTest(args=args):
+                r = run(args, wrapper=AS_NOBODY)
+                self.assertEqual((r.code, r.out), (1, out))
+                self.assertStderr(r.err, [(self.path(rel), reason) for rel, reason in lines])
+                self.assertEqual(mtime(self.path("d/x")), OLD)
+        self.assertEqual((mtime(self.path("d/y")), mtime(self.path("d"))), (FILE_TIME, FILE_TIME))
 
     def test_a_read_only_file_system_reports_error_30_for_each_directory(self):
         mount = self.path("ro")
@@ -322,6 +344,50 @@ class AwkwardTrees(TreeCase):
                 r = run([self.path("deep")] + options, shell_prefix="ulimit -n 64;")
                 self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
                 self.assertEqual({mtime(d) for d in chain}, {expected})
+
+    def test_descriptor_limits_narrow_the_window_and_never_drop_a_level(self):
+        # Every level's time comes from the one below it, so a level passed
+        # over would leave every level above it with a wrong time.
+        levels = 40
+        make_chain(self, self.path("chain"), levels)
+        chain = [self.path(*(["chain"] + ["d"] * n)) for n in range(levels + 1)]
+        with open(os.path.join(chain[-1], "leaf"), "wb") as f:
+            f.write(b"x")
+        leaf_time = local(2003, 3, 3, 3, 3, 2)
+
+        def limit(n):
+            return lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (n, n))
+
+        inherited = [os.open(os.devnull, os.O_RDONLY) for _ in range(50)]
+        for fd in inherited:
+            self.addCleanup(os.close, fd)
+        cases = [("ulimit -n 21", dict(preexec_fn=limit(21))), ("ulimit -n 12", dict(preexec_fn=limit(12))),
+                 ("50 inherited under 64", dict(preexec_fn=limit(64), pass_fds=inherited))]
+        for name, popen in cases:
+            with self.subTest(name):
+                set_mtime(os.path.join(chain[-1], "leaf"), leaf_time)
+                for d in reversed(chain):
+                    set_mtime(d, OLD)
+                r = run([chain[0], "/S", "/N"], **popen)
+                self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+                self.assertEqual({mtime(d) for d in chain}, {leaf_time})
+
+    def test_too_few_descriptors_to_walk_at_all_is_reported(self):
+        make_chain(self, self.path("chain"), 5)
+        r = run([self.path("chain"), "/S", "/N"],
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (5, 5)))
+        self.assertEqual(r.code, 1)
+        self.assertRegex(r.err, re.compile(rb"\A(velmaron: [^\n]+: " +
+                                           re.escape(os.strerror(errno.EMFILE).encode()) + rb"[^\n]*\n)+\Z"))
+
+    def test_a_deep_chain_under_a_small_stack_limit(self):
+        # The walk has a stack of its own: 256 KiB would not hold 1,500 levels.
+        levels = 1500
+        make_chain(self, self.path("deep"), levels)
+        chain = [self.path(*(["deep"] + ["d"] * n)) for n in range(levels + 1)]
+        r = run([chain[0], "/S"] + GIVEN, shell_prefix="ulimit -s 256;")
+        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+        self.assertEqual({mtime(chain[n]) for n in (0, 1, 750, levels)}, {GIVEN_TIME})
 
     def test_a_chain_far_too_deep_to_name_is_walked_within_bounds(self):
         # Every level's path is held while the walk is below it, so an unbounded

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,44 @@ TEST_F(PosixDiskTest, ANamedPlainFileIsSetLikeADirectoryAndAccessTimesStay) {
   ASSERT_EQ(stat((root / "plain").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, k2010);
   EXPECT_EQ(st.st_atime, k2001);
+}
+
+// The engine tells a directory without entries from one it could not read,
+// and a named plain file (no entries) from a FIFO (never touched).
+TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
+  fs::create_directories(root / "tree" / "empty");
+  MakeFile(root / "plain", k2001);
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    int search;       // what FindFirst gives
+    bool opens;       // whether OpenDirectory gives a handle
+    std::uint32_t openError;
+  };
+  const Case cases[] = {{"tree/empty", kNoEntries, true, 0},
+                        {"plain", kNoEntries, true, 0},
+                        {"missing", ENOENT, false, ENOENT},
+                        {"plain/below", ENOTDIR, false, ENOTDIR},
+                        {"fifo", ENOTDIR, false, kNotDirectoryOrFile}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PosixDisk disk;
+    TSearchRec rec;
+    EXPECT_EQ(disk.FindFirst((root / c.name).string(), faDirectory | faArchive, EntryTimes::Read, rec), c.search);
+    disk.FindClose(rec);
+    const THandle handle = disk.OpenDirectory((root / c.name).string());
+    EXPECT_EQ(handle > 0, c.opens);
+    if (handle > 0) disk.CloseHandle(handle);
+    if (!c.opens) {
+      EXPECT_EQ(disk.LastError(), c.openError);
+    }
+  }
+  // The reason reads the same whatever the locale of the run.
+  PosixDisk disk;
+  const std::string before = setlocale(LC_ALL, nullptr);
+  setlocale(LC_ALL, "de_DE.UTF-8");
+  EXPECT_EQ(disk.ErrorText(ENOENT), "No such file or directory");
+  setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {
