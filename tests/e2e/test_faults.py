@@ -373,6 +373,9 @@ class AwkwardTrees(TreeCase):
                 self.assertEqual({mtime(d) for d in chain}, {leaf_time})
 
     def test_too_few_descriptors_to_walk_at_all_is_reported(self):
+        if "UBSAN_OPTIONS" in os.environ:
+            # Its checks of an object's type open a pipe, and find none free.
+            self.skipTest("the undefined-behaviour sanitizer needs free descriptors of its own")
         make_chain(self, self.path("chain"), 5)
         r = run([self.path("chain"), "/S", "/N"],
                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (5, 5)))
