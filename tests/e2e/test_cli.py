@@ -74,6 +74,19 @@ class UsageAndExitCodes(TreeCase):
                 self.assertEqual((r.code, r.out), (1, b""))
                 self.assertStderr(r.err, [(shown, NOT_FOUND)])
 
+    def test_each_error_line_is_explained_on_standard_error(self):
+        self.make(["empty/", "given/"], {"empty/": OLD, "given/": OLD})
+        error = b"Error 87\r\n" if WINDOWS else b"Error 22\r\n"
+        cases = [([arg_path(self.path("empty"))], "empty", NO_TIME),
+                 ([arg_path(self.path("given")), "01.01.1975"], "given",
+                  "the given time lies outside 1980 to 2107; time kept")]
+        for args, rel, reason in cases:
+            with self.subTest(rel):
+                r = run(args)
+                self.assertEqual((r.code, r.out), (1, error))
+                self.assertStderr(r.err, [(arg_path(self.path(rel)), reason)])
+                self.assertEqual(mtime(self.path(rel)), OLD)
+
     def test_a_slash_word_after_the_directory_is_never_part_of_the_time(self):
         self.make(["d/"], {"d/": OLD})
         r = run([arg_path(self.path("d")), "12/31/2007", "/usr", "13:00"], locale="en_US.UTF-8")
