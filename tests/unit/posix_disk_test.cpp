@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -121,6 +122,9 @@ TEST_F(PosixDiskTest, ADirectorySwappedForALinkDuringTheWalkIsPassedOver) {
   TouchDirectory(disk, Out(), (root / "tree").string(), true, false, EncodeDate(2005, 5, 5));
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(console.output, "");
+  // Not reached, so named: the link is no directory to enter.
+  const std::string a = (root / "tree" / "a").string();
+  EXPECT_EQ(errors.lines, std::vector<std::string>{"velmaron: " + a + ": " + std::strerror(ENOTDIR)});
 }
 
 TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
