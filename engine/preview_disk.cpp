@@ -9,6 +9,7 @@ PreviewDisk::PreviewDisk(DiskInterface& real, Console& console, const TFormatSet
 
 int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
                            TSearchRec& rec) {
+  noDateFailed_ = false;
   const int result = real_.FindFirst(dir, attrs, times, rec);
   if (result != 0) return result;
   searchDirs_[rec.Handle] = dir;
@@ -17,6 +18,7 @@ int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTim
 }
 
 int PreviewDisk::FindNext(TSearchRec& rec) {
+  noDateFailed_ = false;
   const int result = real_.FindNext(rec);
   const auto search = searchDirs_.find(rec.Handle);
   if (result == 0 && search != searchDirs_.end()) ReportRecorded(search->second, rec);
@@ -40,6 +42,7 @@ void PreviewDisk::ReportRecorded(const std::string& dir, TSearchRec& rec) const 
 }
 
 THandle PreviewDisk::OpenDirectory(const std::string& dir) {
+  noDateFailed_ = false;
   // Opened for real, so that what the run could not open is passed over here too.
   const THandle handle = real_.OpenDirectory(dir);
   if (handle > 0) handlePaths_[handle] = dir;
@@ -47,13 +50,11 @@ THandle PreviewDisk::OpenDirectory(const std::string& dir) {
 }
 
 int PreviewDisk::SetLastWriteTime(THandle handle, TDosDate date) {
+  noDateFailed_ = date == 0;
+  if (noDateFailed_) return static_cast<int>(real_.NoDateError());
   const auto open = handlePaths_.find(handle);
   if (open == handlePaths_.end()) return 0;
   const std::string& path = open->second;
-  if (date == 0) {
-    WriteLine("Error " + std::to_string(real_.NoDateError()), path);
-    return 0;
-  }
   const TStamp moment = DosDateToStamp(date);
   const std::string time =
       FormatPicture(settings_.ShortDateFormat, moment, settings_) + " " +
@@ -93,7 +94,9 @@ TDosDate PreviewDisk::GetLastWriteTime(THandle handle) {
 
 std::uint32_t PreviewDisk::NoDateError() const { return real_.NoDateError(); }
 
-std::uint32_t PreviewDisk::LastError() const { return real_.LastError(); }
+std::uint32_t PreviewDisk::LastError() const { return noDateFailed_ ? real_.NoDateError() : real_.LastError(); }
+
+std::string PreviewDisk::ErrorText(std::uint32_t code) const { return real_.ErrorText(code); }
 
 void PreviewDisk::CloseHandle(THandle handle) {
   handlePaths_.erase(handle);

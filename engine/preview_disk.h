@@ -16,8 +16,9 @@ namespace velmaron {
 // One line per directory the run would set, in the run's order:
 //   "<date> <time>  <path>"     the time it would get
 //   "<date> <time>  =<path>"    the time it already has, exactly
-//   "Error <N>  <path>"         no time to take; the run would report Error N
 // The time is the settings' short date and long time, as the usage screen's hint.
+// No time to take fails as the run's setting would, with the same error, so
+// that the engine reports it ("Error <N>  <path>" in a listing).
 class PreviewDisk : public DiskInterface {
  public:
   PreviewDisk(DiskInterface& real, Console& console, const TFormatSettings& settings);
@@ -27,11 +28,12 @@ class PreviewDisk : public DiskInterface {
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
-  // Lists instead of setting; always 0, as the listing itself tells what fails.
+  // Lists instead of setting; fails only for date 0, with the real no-date error.
   int SetLastWriteTime(THandle handle, TDosDate date) override;
   TDosDate GetLastWriteTime(THandle handle) override;
   std::uint32_t NoDateError() const override;
   std::uint32_t LastError() const override;
+  std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
 
  private:
@@ -45,6 +47,7 @@ class PreviewDisk : public DiskInterface {
   std::map<std::intptr_t, std::string> searchDirs_;  // open search -> its directory
   std::map<THandle, std::string> handlePaths_;
   std::map<std::string, TDosDate> recorded_;  // path -> the time the run would have set
+  bool noDateFailed_ = false;  // the latest call was a setting of date 0
 };
 
 }  // namespace velmaron

@@ -35,59 +35,103 @@ class HandleGuard {
 
 bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
-void TouchSubdirectories(DiskInterface& disk, Console& console, const std::string& Dir,
-                         bool Newest, TStamp Stamp) {
+// Every entry of the search in turn; 0 when it ran to its end, else the error
+// that cut it short (the entries before it have been visited).
+template <typename Visit>
+int ForEachEntry(DiskInterface& disk, const std::string& dir, std::uint32_t attrs, EntryTimes times,
+                 Visit visit) {
   SearchGuard search(disk);
-  // A directory that cannot be searched simply has no subdirectories.
-  if (disk.FindFirst(Dir, faDirectory, EntryTimes::Skip, search.rec) != 0) return;
-  do {
-    const TSearchRec& entry = search.rec;
-    if (IsDotEntry(entry.Name) || (entry.Attr & faDirectory) == 0) continue;
-    TouchDirectory(disk, console, disk.ChildPath(Dir, entry.Name), true, Newest, Stamp);
-  } while (disk.FindNext(search.rec) == 0);
+  int result = disk.FindFirst(dir, attrs, times, search.rec);
+  while (result == 0) {
+    if (!IsDotEntry(search.rec.Name)) visit(search.rec);
+    result = disk.FindNext(search.rec);
+  }
+  return result == kNoEntries ? 0 : result;
+}
+
+int TouchSubdirectories(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Newest,
+                        TStamp Stamp) {
+  return ForEachEntry(disk, Dir, faDirectory, EntryTimes::Skip, [&](const TSearchRec& entry) {
+    if ((entry.Attr & faDirectory) != 0) {
+      TouchDirectory(disk, out, disk.ChildPath(Dir, entry.Name), true, Newest, Stamp);
+    }
+  });
 }
 
 // Handles are compared as signed 32-bit numbers: the invalid value -1 and 0 fail.
 bool IsValidHandle(THandle handle) { return static_cast<std::int32_t>(handle) > 0; }
 
-void WriteError(Console& console, std::uint32_t code) {
-  console.Write("Error ");
-  console.Write(std::to_string(code));
-  console.EndLine();
+std::string Reason(const DiskInterface& disk, std::uint32_t code) {
+  if (code == kNotDirectoryOrFile) return "not a directory or file";
+  return disk.ErrorText(code);
+}
+
+// A directory whose time stays as it was: the program's own line on standard
+// output, the path and the reason on standard error.
+void ReportNotSet(const TouchOutput& out, const std::string& Dir, std::uint32_t code, const std::string& reason) {
+  out.Con.Write("Error ");
+  out.Con.Write(std::to_string(code));
+  if (out.Listing) {
+    out.Con.Write("  ");
+    out.Con.Write(Dir);
+  }
+  out.Con.EndLine();
+  out.Err.Report(Dir, reason);
 }
 
 }  // namespace
 
-void TouchDirectory(DiskInterface& disk, Console& console, const std::string& Dir, bool Recurse,
+void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Recurse,
                     bool Newest, TStamp Stamp) {
-  if (Recurse) TouchSubdirectories(disk, console, Dir, Newest, Stamp);
+  const int searchError = Recurse ? TouchSubdirectories(disk, out, Dir, Newest, Stamp) : 0;
 
   const THandle handle = disk.OpenDirectory(Dir);
-  if (!IsValidHandle(handle)) return;
+  if (!IsValidHandle(handle)) {
+    // Standard output passes over what cannot be opened; the failure still counts.
+    out.Err.Report(Dir, Reason(disk, disk.LastError()));
+    return;
+  }
   HandleGuard closeHandle(disk, handle);
 
   // The entry search runs after the recursion, so it sees the subdirectories'
   // new times.
-  const TStamp T = (Stamp != MaxStamp) ? Stamp : ExtremeEntryStamp(disk, Dir, Newest);
+  int entryError = 0;
+  const TStamp T = (Stamp != MaxStamp) ? Stamp : ExtremeEntryStamp(disk, Dir, Newest, &entryError);
+  if (entryError != 0) {
+    // Entries that could not all be examined leave no time to trust: the
+    // directory keeps its own, and the number says why, not merely "no date".
+    const auto code = static_cast<std::uint32_t>(entryError);
+    ReportNotSet(out, Dir, code, Reason(disk, code) + "; time kept");
+    return;
+  }
+  if (searchError != 0) out.Err.Report(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
+
   const TDosDate D = (T > 0) ? StampToDosDate(T) : 0;
-  if (disk.SetLastWriteTime(handle, D) > 0) WriteError(console, disk.LastError());
+  if (disk.SetLastWriteTime(handle, D) > 0) {
+    const std::uint32_t code = disk.LastError();
+    std::string reason = Reason(disk, code);
+    if (D == 0) {
+      reason = Stamp == MaxStamp ? "no visible entry to take a time from; time kept"
+                                 : "the given time lies outside 1980 to 2107; time kept";
+    }
+    ReportNotSet(out, Dir, code, reason);
+  }
 }
 
-TStamp ExtremeEntryStamp(DiskInterface& disk, const std::string& Dir, bool Newest) {
+TStamp ExtremeEntryStamp(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError) {
   const TStamp Start = Newest ? 0 : MaxStamp;
   TStamp Best = Start;
-  SearchGuard search(disk);
-  if (disk.FindFirst(Dir, faReadOnly | faDirectory | faArchive, EntryTimes::Read, search.rec) == 0) {
-    do {
-      const TSearchRec& entry = search.rec;
-      // An entry time the platform could not express as a DOS date counts for
-      // neither end, rather than dragging the directory to a false date.
-      if (IsDotEntry(entry.Name) || entry.Time == kNoEntryTime) continue;
-      const TStamp E = DosDateToStamp(entry.Time);
-      if (Newest ? (E > Best) : (E < Best)) Best = E;
-    } while (disk.FindNext(search.rec) == 0);
-  }
-  return (Best == Start) ? 0 : Best;
+  const int error = ForEachEntry(disk, Dir, faReadOnly | faDirectory | faArchive, EntryTimes::Read,
+                                 [&](const TSearchRec& entry) {
+                                   // An entry time the platform could not express as a DOS date
+                                   // counts for neither end, rather than dragging the directory to
+                                   // a false date.
+                                   if (entry.Time == kNoEntryTime) return;
+                                   const TStamp E = DosDateToStamp(entry.Time);
+                                   if (Newest ? (E > Best) : (E < Best)) Best = E;
+                                 });
+  if (searchError != nullptr) *searchError = error;
+  return (error != 0 || Best == Start) ? 0 : Best;
 }
 
 }  // namespace velmaron

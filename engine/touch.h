@@ -5,19 +5,31 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/disk_interface.h"
 #include "platform/stamp.h"
 
 namespace velmaron {
 
+// Where the walk's failures go. Standard output keeps its "Error N" line for
+// every directory whose time was not set ("Error N  <path>" in a listing,
+// which sets nothing); standard error gets a line for every failure, also for
+// a directory that standard output passes over in silence.
+struct TouchOutput {
+  Console& Con;
+  Diagnostics& Err;
+  bool Listing = false;
+};
+
 // Subdirectories are settled first, so the directory sees their new times.
 // Stamp == MaxStamp derives each directory's time from its own entries. A
-// failed setting writes "Error N" and the walk goes on; an EConvertError from
-// an entry's time passes out after every open search is closed.
-void TouchDirectory(DiskInterface& disk, Console& console, const std::string& Dir, bool Recurse,
+// failure is reported and the walk goes on; an EConvertError from an entry's
+// time passes out after every open search is closed.
+void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Recurse,
                     bool Newest, TStamp Stamp);
 
 // The oldest (or newest) time among Dir's visible entries, 0 when none counts.
-TStamp ExtremeEntryStamp(DiskInterface& disk, const std::string& Dir, bool Newest);
+// A search that failed gives 0 and its error in *searchError (else 0 there).
+TStamp ExtremeEntryStamp(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError = nullptr);
 
 }  // namespace velmaron

@@ -13,6 +13,12 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DiskInterface> disk = OpenDisk();
     ProgramHost host{CommandLineArguments(argc, argv), ReadSystemSettings(), CurrentStamp, *console,
                      *disk, SlashArgumentNamesPath};
+    // Standard output goes first, so that with both in one file each "Error N"
+    // stands right before its explanation.
+    host.ErrorLine = [&console](std::string_view line) {
+      console->Flush();
+      WriteErrorLine(line);
+    };
     const int code = RunProgram(host);
     console->Flush();
     return code;

@@ -8,6 +8,7 @@
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "platform/date_format.h"
+#include "platform/host.h"
 
 namespace velmaron {
 namespace {
@@ -31,10 +32,11 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
+// "--help" and "-h" because that is what a POSIX user types first.
 bool IsHelpOption(const std::string& arg) {
   if (arg == "/?" || arg == "-?") return true;
   const std::string upper = UpperCase(arg);
-  return upper == "/H" || upper == "/VERSION" || upper == "--VERSION";
+  return upper == "/H" || upper == "/VERSION" || upper == "--VERSION" || upper == "--HELP" || upper == "-H";
 }
 
 bool ScanFlag(const std::string& arg, ProgramState& state) {
@@ -71,11 +73,19 @@ void ChooseStamp(ProgramHost& host, ProgramState& state) {
   }
 }
 
+// Every level of the tree takes a few hundred bytes of stack, and the deepest
+// tree a path can name has some thousands of levels: the walk gets a stack of
+// its own, whatever the limit the process was started with.
+constexpr std::size_t kWalkStackBytes = std::size_t{64} << 20;
+
 // List only: the real disk behind a preview that writes nothing.
-void Touch(ProgramHost& host, const ProgramState& state) {
+void Touch(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostics) {
   PreviewDisk preview(host.Disk, host.Con, host.Settings);
   DiskInterface& disk = state.ListOnly ? preview : host.Disk;
-  TouchDirectory(disk, host.Con, state.DirectoryArg, state.Recurse, state.UseNewest, state.StampValue);
+  const TouchOutput out{host.Con, diagnostics, state.ListOnly};
+  RunWithStack(kWalkStackBytes, [&] {
+    TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.StampValue);
+  });
 }
 
 void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
@@ -147,20 +157,24 @@ int RunProgram(ProgramHost& host) {
       return 0;
     }
     if (ScanFlag(arg, state)) continue;
-    if (arg.front() == '/' && !host.IsPathArgument(arg)) continue;  // unknown options are ignored
+    // Unknown options are ignored. A path may begin with "/" only where the
+    // directory is expected: after it, such a word is never part of a time.
+    if (arg.front() == '/' && (!state.DirectoryArg.empty() || !host.IsPathArgument(arg))) continue;
     TakePlainArgument(arg, state);
   }
   if (state.DirectoryArg.empty()) {
     ShowUsage(host.Con, host.Settings);
-    return 2;
+    return kExitUnusable;
   }
+  Diagnostics diagnostics(host.ErrorLine);
   try {
     ChooseStamp(host, state);
-    Touch(host, state);
+    Touch(host, state, diagnostics);
   } catch (const EConvertError&) {
     ReportInvalidStamp(host, state);
+    return kExitUnusable;
   }
-  return 0;
+  return diagnostics.AnyFailure() ? kExitFailed : kExitDone;
 }
 
 }  // namespace velmaron

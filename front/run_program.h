@@ -8,6 +8,7 @@
 
 #include "front/typed_stamp.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/disk_interface.h"
 #include "platform/local_stamp.h"
 #include "platform/settings.h"
@@ -22,13 +23,20 @@ struct ProgramHost {
   Console& Con;
   DiskInterface& Disk;
   // Whether an argument beginning with "/" is a path rather than an option
-  // (absolute paths on POSIX); such an argument is taken as a plain one.
+  // (absolute paths on POSIX); only the directory is ever taken from one.
   std::function<bool(const std::string&)> IsPathArgument = [](const std::string&) { return false; };
   // How a typed time with a UTC offset becomes local time.
   LocalOfInstant LocalOf = LocalStampOfInstant;
+  // Writes one line on standard error.
+  Diagnostics::Sink ErrorLine = [](std::string_view) {};
 };
 
-// The whole run; returns the exit code (0, or 2 when no directory is named).
+// The exit statuses: a script tells a run that did its job from one that did not.
+inline constexpr int kExitDone = 0;        // every directory to be set was set (or help was shown)
+inline constexpr int kExitFailed = 1;      // something was not set, opened or searched
+inline constexpr int kExitUnusable = 2;    // no directory named, or a timestamp that cannot be read
+
+// The whole run; returns the exit status.
 int RunProgram(ProgramHost& host);
 
 // The 24-line usage screen with the format hint of the settings.

@@ -29,20 +29,33 @@ enum class EntryTimes { Skip, Read };
 
 using THandle = std::intptr_t;
 
+// What FindFirst and FindNext return when the directory was read and no (more)
+// entry qualifies; any other nonzero result is the system's error code.
+inline constexpr int kNoEntries = -1;
+
+// The error of a named path that is neither a directory nor a plain file (a
+// device, a FIFO, a socket), which is never touched. Bit 29 marks a code of
+// the program's own on Windows, and lies far above any errno value.
+inline constexpr std::uint32_t kNotDirectoryOrFile = 0x20000001;
+
 class DiskInterface {
  public:
   virtual ~DiskInterface() = default;
   // 0 and the first entry of dir that qualifies for attrs (hidden, system and
-  // directory entries only when their bit is asked for) in rec; else nonzero.
+  // directory entries only when their bit is asked for) in rec; kNoEntries when
+  // none does (a named plain file has none); else the error that kept dir from
+  // being opened or its entries from being read.
   virtual int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
                         TSearchRec& rec) = 0;
-  // 0 and the next qualifying entry in rec, nonzero at the end.
+  // 0 and the next qualifying entry in rec, kNoEntries at the end, else the
+  // error that kept the rest from being read.
   virtual int FindNext(TSearchRec& rec) = 0;
   // Releases the search; closing twice is harmless.
   virtual void FindClose(TSearchRec& rec) = 0;
   // The path of the entry `name` inside dir.
   virtual std::string ChildPath(const std::string& dir, const std::string& name) const = 0;
-  // A handle for changing dir's times: greater than 0, or 0 or less on failure.
+  // A handle for changing dir's times: greater than 0, or 0 or less on failure
+  // (the reason in LastError, kNotDirectoryOrFile for a device or the like).
   virtual THandle OpenDirectory(const std::string& dir) = 0;
   // Sets the last-write time from a local DOS date: 0, else the error code.
   virtual int SetLastWriteTime(THandle handle, TDosDate date) = 0;
@@ -52,6 +65,8 @@ class DiskInterface {
   virtual std::uint32_t NoDateError() const = 0;
   // The error code of the last failed operation.
   virtual std::uint32_t LastError() const = 0;
+  // The system's words for an error code, without a closing full stop.
+  virtual std::string ErrorText(std::uint32_t code) const = 0;
   // Releases an open handle.
   virtual void CloseHandle(THandle handle) = 0;
 };

@@ -2,11 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/posix/local_time.h"
@@ -22,8 +27,39 @@ constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC 
 // here and in its searches), so memory grows with the square of the depth: a
 // chain of a few ten thousand one-letter directories, which any user can make,
 // would take gigabytes. Paths beyond twice what the kernel takes in one call
-// are passed over like directories that cannot be opened.
+// are passed over like directories that cannot be opened, and reported so.
 constexpr std::size_t kMaxPathLength = 2 * PATH_MAX;
+
+// Descriptors a walk needs besides its window: the named directory, the copy
+// a listing is read through, a level opened before the window is trimmed, and
+// an entry opened for its attributes on FAT.
+constexpr std::size_t kReservedDescriptors = 4;
+
+// The descriptors in use: counted in /proc/self/fd (a few calls), else probed
+// one by one below the limit, up to a few thousand, where the count no longer
+// matters.
+rlim_t UsedDescriptors(rlim_t limit) {
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    rlim_t used = 0;
+    while (const dirent* entry = readdir(fds)) used += entry->d_name[0] != '.';
+    closedir(fds);
+    return used > 0 ? used - 1 : 0;  // less the listing's own
+  }
+  const rlim_t probed = limit < 4096 ? limit : 4096;
+  rlim_t used = 0;
+  for (rlim_t fd = 0; fd < probed; ++fd) used += fcntl(static_cast<int>(fd), F_GETFD) != -1;
+  return used;
+}
+
+// The descriptors this process may still open.
+std::size_t FreeDescriptors() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  const rlim_t used = UsedDescriptors(limit.rlim_cur);
+  return used < limit.rlim_cur ? static_cast<std::size_t>(limit.rlim_cur - used) : 0;
+}
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 int OpenDirectoryAt(int dirFd, const char* name, bool followLinks) {
   const int flags = kDirectoryFlags | (followLinks ? 0 : O_NOFOLLOW);
@@ -53,7 +89,8 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-PosixDisk::PosixDisk(std::size_t maxOpenLevels) : maxOpenLevels_(maxOpenLevels < 2 ? 2 : maxOpenLevels) {}
+PosixDisk::PosixDisk(std::size_t maxOpenLevels)
+    : maxOpenLevels_(maxOpenLevels < 2 ? 2 : maxOpenLevels), window_(maxOpenLevels_) {}
 
 PosixDisk::~PosixDisk() {
   for (Level& level : levels_) CloseLevel(level);
@@ -68,6 +105,43 @@ int PosixDisk::Fail(int error) {
 }
 
 std::uint32_t PosixDisk::LastError() const { return static_cast<std::uint32_t>(lastError_); }
+
+// Always in English, as the program's own words beside it are, whatever the
+// locale the settings were read from.
+std::string PosixDisk::ErrorText(std::uint32_t code) const {
+  static const locale_t plain = newlocale(LC_ALL_MASK, "C", nullptr);
+  const int error = static_cast<int>(code);
+  const char* text = plain != nullptr ? strerror_l(error, plain) : strerror(error);
+  return text != nullptr ? text : "error " + std::to_string(code);
+}
+
+// Running out of descriptors makes no directory unopenable: the window of
+// open levels narrows and the open is tried again, until only the levels that
+// are needed are left; then the failure is the caller's, and reported.
+template <typename Open>
+int PosixDisk::WithDescriptor(Open open) {
+  for (;;) {
+    const int fd = open();
+    if (fd >= 0 || !OutOfDescriptors(errno)) return fd;
+    const int error = errno;
+    if (!NarrowWindow()) {
+      errno = error;
+      return fd;
+    }
+  }
+}
+
+// The shallowest open level below the named one is closed (it is reopened
+// from its child on the way back up); the deepest, which the caller is
+// working from, stays.
+bool PosixDisk::NarrowWindow() {
+  std::size_t open = 0;
+  for (std::size_t d = 1; d < levels_.size(); ++d) open += levels_[d].fd >= 0;
+  if (open <= 1) return false;
+  window_ = open - 1;
+  TrimOpenLevels();
+  return true;
+}
 
 std::string PosixDisk::ChildPath(const std::string& dir, const std::string& name) const {
   return dir + "/" + name;
@@ -111,6 +185,9 @@ PosixDisk::Level* PosixDisk::OpenRoot(const std::string& path) {
   PopTo(0);
   if (!levels_.empty()) CloseLevel(levels_[0]);
   levels_.clear();
+  // Sized once a walk begins, from what its caller has left free.
+  const std::size_t free = FreeDescriptors();
+  window_ = free > kReservedDescriptors + 1 ? std::min(maxOpenLevels_, free - kReservedDescriptors) : 1;
   // The named directory itself may be a link to a directory.
   const int fd = OpenDirectoryAt(AT_FDCWD, path.c_str(), true);
   struct stat st;
@@ -126,7 +203,7 @@ PosixDisk::Level* PosixDisk::OpenRoot(const std::string& path) {
 PosixDisk::Level* PosixDisk::PushChild(std::size_t parent, const std::string& path) {
   if (!EnsureOpen(parent)) return nullptr;
   std::string name = path.substr(levels_[parent].path.size() + 1);
-  const int fd = OpenDirectoryAt(levels_[parent].fd, name.c_str(), false);
+  const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[parent].fd, name.c_str(), false); });
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) {
     Fail(errno);
@@ -161,7 +238,7 @@ bool PosixDisk::ReopenFromChild(std::size_t depth) {
   Level& level = levels_[depth];
   const int childFd = levels_[depth + 1].fd;
   if (childFd < 0) return false;
-  const int fd = OpenDirectoryAt(childFd, "..", false);
+  const int fd = WithDescriptor([&] { return OpenDirectoryAt(childFd, "..", false); });
   if (fd < 0) return false;
   if (!SameDirectory(fd, level.dev, level.ino)) {
     close(fd);
@@ -181,15 +258,16 @@ bool PosixDisk::ReopenFromAncestor(std::size_t depth) {
   }
   for (std::size_t d = open + 1; d <= depth; ++d) {
     Level& level = levels_[d];
-    const int fd = OpenDirectoryAt(levels_[d - 1].fd, level.name.c_str(), false);
+    const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[d - 1].fd, level.name.c_str(), false); });
     if (fd < 0 || !SameDirectory(fd, level.dev, level.ino)) {
       Fail(fd < 0 ? errno : ENOENT);
       if (fd >= 0) close(fd);
       return false;
     }
     level.fd = fd;
+    // On the way down only the window is held, never the whole way.
+    TrimOpenLevels();
   }
-  TrimOpenLevels();
   return true;
 }
 
@@ -199,12 +277,12 @@ void PosixDisk::TrimOpenLevels() {
   std::size_t open = 0;
   for (std::size_t d = levels_.size(); d-- > 1;) {
     if (levels_[d].fd < 0) continue;
-    if (++open > maxOpenLevels_) CloseLevel(levels_[d]);
+    if (++open > window_) CloseLevel(levels_[d]);
   }
 }
 
 bool PosixDisk::ReadListing(Level& level) {
-  const int fd = dup(level.fd);
+  const int fd = WithDescriptor([&] { return dup(level.fd); });
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (dir == nullptr) {
     Fail(errno);
@@ -234,10 +312,16 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
   rec.Handle = -1;
   if (times == EntryTimes::Read) entryInstants_.Start(dir);
   Level* level = Locate(dir);
-  if (level == nullptr) return lastError_;
+  if (level == nullptr) {
+    // A named plain file is searched like a directory without entries.
+    struct stat st;
+    const bool namedFile = lastError_ == ENOTDIR && levels_.empty() && stat(dir.c_str(), &st) == 0 &&
+                           S_ISREG(st.st_mode);
+    return namedFile ? kNoEntries : lastError_;
+  }
   if (!level->listing && !ReadListing(*level)) return lastError_;
   auto search = std::make_unique<Search>(Search{dir, level->listing, 0, attrs, times});
-  if (!Advance(*search, rec)) return Fail(ENOENT);
+  if (const int result = Advance(*search, rec); result != 0) return result;
   std::size_t slot = 0;
   while (slot < searches_.size() && searches_[slot]) ++slot;
   if (slot == searches_.size()) searches_.emplace_back();
@@ -251,7 +335,7 @@ int PosixDisk::FindNext(TSearchRec& rec) {
       !searches_[rec.Handle]) {
     return Fail(EBADF);
   }
-  return Advance(*searches_[rec.Handle], rec) ? 0 : Fail(ENOENT);
+  return Advance(*searches_[rec.Handle], rec);
 }
 
 void PosixDisk::FindClose(TSearchRec& rec) {
@@ -264,8 +348,10 @@ void PosixDisk::FindClose(TSearchRec& rec) {
 // The next entry that qualifies: hidden ones (a leading ".", or the hidden or
 // system bit where the file system keeps Windows attributes) only when asked
 // for, directories only when asked for. An entry's type and time are its own:
-// a symbolic link is never a directory here.
-bool PosixDisk::Advance(Search& search, TSearchRec& rec) {
+// a symbolic link is never a directory here. An entry gone since the listing
+// is passed over; one that cannot be examined ends the search with the reason,
+// since a time taken from the others could be any.
+int PosixDisk::Advance(Search& search, TSearchRec& rec) {
   const Listing& listing = *search.listing;
   while (search.next < listing.size()) {
     const Entry& entry = listing[search.next++];
@@ -276,8 +362,11 @@ bool PosixDisk::Advance(Search& search, TSearchRec& rec) {
     if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN) {
       Level* level = Locate(search.path);
       struct stat st;
-      if (level == nullptr) return false;
-      if (fstatat(level->fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (level == nullptr) return lastError_;
+      if (fstatat(level->fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) continue;
+        return Fail(errno);
+      }
       isDir = S_ISDIR(st.st_mode);
       if (search.times == EntryTimes::Read) time = ReadLocalDosDate(st.st_mtim.tv_sec);
     }
@@ -286,9 +375,9 @@ bool PosixDisk::Advance(Search& search, TSearchRec& rec) {
     rec.Name = entry.name;
     rec.Attr = (isDir ? faDirectory : faArchive) | hidden;
     rec.Time = time.Date;
-    return true;
+    return 0;
   }
-  return false;
+  return kNoEntries;
 }
 
 THandle PosixDisk::OpenDirectory(const std::string& dir) {
@@ -296,11 +385,19 @@ THandle PosixDisk::OpenDirectory(const std::string& dir) {
   if (Locate(dir) == nullptr) {
     const bool isRoot = levels_.empty() || levels_[0].path == dir;
     if (!isRoot || lastError_ != ENOTDIR) return -1;
-    // A named path that is no directory is still opened, like a directory,
-    // through a descriptor that neither reads nor blocks.
+    // A named plain file is still opened, like a directory, through a
+    // descriptor that neither reads nor blocks; a device, FIFO or socket is
+    // never touched.
     handle.pathFd = open(dir.c_str(), O_PATH | O_CLOEXEC);
-    if (handle.pathFd < 0) {
+    struct stat st;
+    if (handle.pathFd < 0 || fstat(handle.pathFd, &st) != 0) {
       Fail(errno);
+      if (handle.pathFd >= 0) close(handle.pathFd);
+      return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      close(handle.pathFd);
+      Fail(static_cast<int>(kNotDirectoryOrFile));
       return -1;
     }
   }

@@ -1,7 +1,8 @@
 // The POSIX file system behind the engine's seam. Directories are reached
 // relative to their parent's descriptor without following links, each is
 // listed once in the order of the search, and only a bounded window of
-// descriptors stays open however deep the tree.
+// descriptors stays open however deep the tree: no wider than the descriptors
+// left free at the start, narrowed further whenever the system runs out.
 #pragma once
 
 #include <sys/types.h>
@@ -21,7 +22,8 @@ namespace velmaron {
 
 class PosixDisk : public DiskInterface {
  public:
-  // maxOpenLevels: how many directory descriptors below the named one stay open.
+  // maxOpenLevels: how many directory descriptors below the named one stay open
+  // at most.
   explicit PosixDisk(std::size_t maxOpenLevels = 16);
   ~PosixDisk() override;
   PosixDisk(const PosixDisk&) = delete;
@@ -36,6 +38,7 @@ class PosixDisk : public DiskInterface {
   TDosDate GetLastWriteTime(THandle handle) override;
   std::uint32_t NoDateError() const override;
   std::uint32_t LastError() const override;
+  std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
 
   // Descriptors this object holds right now (for tests of the bound).
@@ -79,12 +82,16 @@ class PosixDisk : public DiskInterface {
   void TrimOpenLevels();
   void CloseLevel(Level& level);
   bool ReadListing(Level& level);
-  bool Advance(Search& search, TSearchRec& rec);
+  int Advance(Search& search, TSearchRec& rec);
+  template <typename Open>
+  int WithDescriptor(Open open);
+  bool NarrowWindow();
   int Fail(int error);
   std::optional<std::time_t> InstantToSet(const std::string& dir, TDosDate date) const;
   const Handle* OpenHandle(THandle handle) const;
 
   std::size_t maxOpenLevels_;
+  std::size_t window_;  // the levels below the named one kept open in this walk
   std::vector<Level> levels_;
   std::vector<std::unique_ptr<Search>> searches_;
   std::vector<Handle> handles_;

@@ -1,5 +1,6 @@
 // The POSIX process: arguments from argv, the console on file descriptors 0-2,
 // the clock, and the real file system.
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "platform/host.h"
@@ -66,6 +68,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 bool SlashArgumentNamesPath(const std::string& arg) {
+  if (arg.find('/', 1) != std::string::npos) return true;
   struct stat st;
   return lstat(arg.c_str(), &st) == 0;
 }
@@ -83,6 +86,50 @@ std::unique_ptr<Console> OpenConsole() {
 }
 
 std::unique_ptr<DiskInterface> OpenDisk() { return std::make_unique<PosixDisk>(); }
+
+void WriteErrorLine(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  WriteAll(STDERR_FILENO, text.data(), text.size());
+}
+
+namespace {
+
+struct StackJob {
+  const std::function<void()>* work;
+  std::exception_ptr error;
+};
+
+void* RunJob(void* arg) {
+  auto* job = static_cast<StackJob*>(arg);
+  try {
+    (*job->work)();
+  } catch (...) {
+    job->error = std::current_exception();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A thread of its own, because the stack limit (ulimit -s) binds only the main
+// thread: one created with an explicit size gets exactly that.
+void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
+  StackJob job{&work, nullptr};
+  pthread_attr_t attr;
+  pthread_t thread;
+  bool started = false;
+  if (pthread_attr_init(&attr) == 0) {
+    started = pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, RunJob, &job) == 0;
+    pthread_attr_destroy(&attr);
+  }
+  if (!started) {
+    work();
+    return;
+  }
+  pthread_join(thread, nullptr);
+  if (job.error) std::rethrow_exception(job.error);
+}
 
 void ReportUnhandled(const char* what) {
   std::string line = "velmaron: ";

@@ -52,6 +52,26 @@ void Fill(const WIN32_FIND_DATAA& data, TSearchRec& rec) {
 // A failure whose error code got lost still has to read as a failure.
 int ErrorOf(DWORD code) { return code != 0 ? static_cast<int>(code) : ERROR_GEN_FAILURE; }
 
+// The end of a search, or what a failed one means: no entries, else the error.
+int SearchEnd(DWORD code) { return code == ERROR_NO_MORE_FILES ? kNoEntries : ErrorOf(code); }
+
+bool IsPlainFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string SystemMessage(DWORD code, DWORD language) {
+  char text[512];
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                      language, text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
+                              message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
 class Win32Disk final : public DiskInterface {
  public:
   ~Win32Disk() override {
@@ -65,7 +85,14 @@ class Win32Disk final : public DiskInterface {
     const HANDLE handle = FindFirstFileA(pattern.c_str(), &data);
     if (handle == INVALID_HANDLE_VALUE) {
       rec.Handle = -1;
-      return ErrorOf(GetLastError());
+      const DWORD code = GetLastError();
+      // Nothing matched at all (a drive's empty root), or a named plain file,
+      // which has no entries rather than a failed search.
+      if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(dir)) {
+        SetLastError(code);
+        return kNoEntries;
+      }
+      return SearchEnd(code);
     }
     rec.Handle = reinterpret_cast<std::intptr_t>(handle);
     searches_[rec.Handle] = attrs;
@@ -96,7 +123,7 @@ class Win32Disk final : public DiskInterface {
         return 0;
       }
     }
-    return ErrorOf(GetLastError());
+    return SearchEnd(GetLastError());
   }
 
   void FindClose(TSearchRec& rec) override {
@@ -121,6 +148,12 @@ class Win32Disk final : public DiskInterface {
         CreateFileA(dir.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return -1;
+    // A device named by mistake gets no time.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+      ::CloseHandle(handle);
+      SetLastError(kNotDirectoryOrFile);
+      return -1;
+    }
     return reinterpret_cast<THandle>(handle);
   }
 
@@ -151,6 +184,14 @@ class Win32Disk final : public DiskInterface {
   std::uint32_t NoDateError() const override { return ERROR_INVALID_PARAMETER; }
 
   std::uint32_t LastError() const override { return GetLastError(); }
+
+  // English where the system has it, as the program's own words beside it;
+  // else the system's language; else the number in plain words.
+  std::string ErrorText(std::uint32_t code) const override {
+    std::string message = SystemMessage(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    if (message.empty()) message = SystemMessage(code, 0);
+    return message.empty() ? "system error " + std::to_string(code) : message;
+  }
 
   void CloseHandle(THandle handle) override {
     if (handle > 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle));

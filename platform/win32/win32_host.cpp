@@ -1,7 +1,9 @@
 // The process's side of Windows: the raw command line, the clock, the console
 // handles and the report of a crash.
 #include <windows.h>
+#include <process.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +83,45 @@ TStamp CurrentStamp() {
 }
 
 std::unique_ptr<Console> OpenConsole() { return std::make_unique<Win32Console>(); }
+
+void WriteErrorLine(std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  WriteHandle(GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
+}
+
+namespace {
+
+struct StackJob {
+  const std::function<void()>* work;
+  std::exception_ptr error;
+};
+
+unsigned __stdcall RunJob(void* arg) {
+  auto* job = static_cast<StackJob*>(arg);
+  try {
+    (*job->work)();
+  } catch (...) {
+    job->error = std::current_exception();
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The stack is only reserved: pages are committed as the walk goes down.
+void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
+  StackJob job{&work, nullptr};
+  const std::uintptr_t thread =
+      _beginthreadex(nullptr, static_cast<unsigned>(bytes), RunJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == 0) {
+    work();
+    return;
+  }
+  WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
+  ::CloseHandle(reinterpret_cast<HANDLE>(thread));
+  if (job.error) std::rethrow_exception(job.error);
+}
 
 void ReportUnhandled(const char* what) {
   std::string line = "Exception: ";

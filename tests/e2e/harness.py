@@ -5,6 +5,7 @@ it; VELMARON_TARGET is "posix" (default) or "win32" for the few expectations
 that differ between the platforms.
 """
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -60,6 +61,23 @@ def arg_path(path):
     return str(path)
 
 
+ERROR_LINE_END = b"\r\n" if WINDOWS else b"\n"
+
+
+def stderr_pattern(expected):
+    """A regular expression for standard error holding exactly these lines, in
+    any order: (path, reason) pairs, reason None for any words."""
+    lines = []
+    for path, reason in expected:
+        words = re.escape(reason.encode()) if reason is not None else rb"[^\r\n]+"
+        lines.append(re.escape(b"velmaron: " + os.fsencode(path) + b": ") + words + re.escape(ERROR_LINE_END))
+    if not lines:
+        return re.compile(rb"\Z")
+    # Each line exactly once, in whatever order the walk met the directories.
+    ahead = b"".join(b"(?=(?:.*\n)*?" + line + b")" for line in lines)
+    return re.compile(rb"\A" + ahead + rb"(?:[^\n]*\n){%d}\Z" % len(lines))
+
+
 class Result:
     def __init__(self, completed):
         self.code = completed.returncode
@@ -67,16 +85,18 @@ class Result:
         self.err = completed.stderr
 
 
-def run(args, stdin=b"", locale="de_DE.UTF-8", cwd=None, shell_prefix=None, timeout=120, wrapper=()):
+def run(args, stdin=b"", locale="de_DE.UTF-8", cwd=None, shell_prefix=None, timeout=120, wrapper=(),
+        **popen):
     """Runs the program with the arguments under a fixed TZ and LC_ALL, behind
-    a wrapper command (another user, a mount namespace) when one is given."""
+    a wrapper command (another user, a mount namespace) when one is given;
+    popen: more of subprocess.run's arguments (pass_fds, preexec_fn)."""
     env = dict(os.environ, TZ=TZ, LC_ALL=locale)
     command = RUNNER + [BIN] + [str(a) for a in args]
     if shell_prefix:
         command = ["bash", "-c", shell_prefix + ' exec "$@"', "velmaron"] + command
     command = list(wrapper) + command
     completed = subprocess.run(command, input=stdin, capture_output=True, env=env, cwd=cwd,
-                               timeout=timeout)
+                               timeout=timeout, **popen)
     return Result(completed)
 
 
@@ -96,6 +116,11 @@ class TreeCase(unittest.TestCase):
             self.skipTest("VELMARON_BIN is not set")
         self.root = tempfile.mkdtemp(prefix="velmaron-e2e-")
         self.addCleanup(shutil.rmtree, self.root, True)
+
+    def assertStderr(self, err, expected):
+        """err holds one "velmaron: PATH: REASON" line for each (path, reason)."""
+        self.assertRegex(err, stderr_pattern(expected))
+        self.assertEqual(err.count(b"\n"), len(expected), err)
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)

@@ -1,6 +1,8 @@
 """End-to-end: the built program on real trees, byte-exact output, exit codes
 and the times that result."""
+import errno
 import os
+import socket
 import subprocess
 import time
 import unittest
@@ -9,6 +11,9 @@ from harness import (WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, 
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2020, 1, 1, 0, 0, 0)
+NO_TIME = "no visible entry to take a time from; time kept"
+# The system's words differ between Windows and Wine versions; POSIX's are strerror's.
+NOT_FOUND = None if WINDOWS else os.strerror(errno.ENOENT)
 
 # Windows: a given local time becomes UTC with today's offset, and entries are
 # hidden by their attribute rather than by a leading dot.
@@ -39,7 +44,7 @@ class UsageAndExitCodes(TreeCase):
         self.make(["d/"], {"d/": OLD})
         d = arg_path(self.path("d"))
         cases = [([], 2), (["/S"], 2), (["/x", "/T"], 2), ([d, "/?"], 0), (["-?", d], 0),
-                 ([d, "/h"], 0), ([d, "/version"], 0), ([d, "--Version"], 0)]
+                 ([d, "/h"], 0), ([d, "/version"], 0), ([d, "--Version"], 0), (["--help"], 0), ([d, "-h"], 0)]
         for args, code in cases:
             with self.subTest(args=args):
                 r = run(args)
@@ -54,14 +59,39 @@ class UsageAndExitCodes(TreeCase):
             with self.subTest(words=words):
                 r = run([d] + words)
                 expected = b"Invalid timestamp: '" + text.encode() + b"'.\r\n\r\n" + usage(GERMAN_HINT)
-                self.assertEqual((r.code, r.out), (0, expected))
+                # The report stays as it was; only the status says the line was unusable.
+                self.assertEqual((r.code, r.out, r.err), (2, expected, b""))
                 self.assertNotIn(b"\a", r.out)
                 self.assertEqual(mtime(self.path("d")), OLD)
 
-    def test_a_directory_that_does_not_exist_is_passed_over_quietly(self):
-        for args in [["missing", "/S"], ["--help"]]:
-            r = run(args, cwd=self.root)
-            self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+    def test_a_directory_that_does_not_exist_is_named_on_standard_error(self):
+        # On POSIX a missing absolute path is a path by its second "/", not an unknown option.
+        absolute = arg_path(self.path("nope", "deeper"))
+        for args, shown in [(["missing", "/S"], "missing"), (["missing", "01.01.2004"], "missing"),
+                            ([absolute, "/S"], absolute), (["/N", absolute], absolute)]:
+            with self.subTest(args=args):
+                r = run(args, cwd=self.root)
+                self.assertEqual((r.code, r.out), (1, b""))
+                self.assertStderr(r.err, [(shown, NOT_FOUND)])
+
+    def test_each_error_line_is_explained_on_standard_error(self):
+        self.make(["empty/", "given/"], {"empty/": OLD, "given/": OLD})
+        error = b"Error 87\r\n" if WINDOWS else b"Error 22\r\n"
+        cases = [([arg_path(self.path("empty"))], "empty", NO_TIME),
+                 ([arg_path(self.path("given")), "01.01.1975"], "given",
+                  "the given time lies outside 1980 to 2107; time kept")]
+        for args, rel, reason in cases:
+            with self.subTest(rel):
+                r = run(args)
+                self.assertEqual((r.code, r.out), (1, error))
+                self.assertStderr(r.err, [(arg_path(self.path(rel)), reason)])
+                self.assertEqual(mtime(self.path(rel)), OLD)
+
+    def test_a_slash_word_after_the_directory_is_never_part_of_the_time(self):
+        self.make(["d/"], {"d/": OLD})
+        r = run([arg_path(self.path("d")), "12/31/2007", "/usr", "13:00"], locale="en_US.UTF-8")
+        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+        self.assertEqual(mtime(self.path("d")), given_local(2007, 12, 31, 13, 0, 0))
 
 
 class GivenTimes(TreeCase):
@@ -136,9 +166,10 @@ class DerivedTimes(TreeCase):
                 hide_dot_names(self, ["d/.thumbs", "d/.cache"])
                 r = run([arg_path(self.path("d"))] + options)
                 # The empty directories have no time to take; their setting is refused.
-                errors = {(): 0, ("/S",): 2, ("/N",): 0, ("/S", "/N"): 2}[tuple(options)]
+                empty = ["d/empty", "d/sub/inner"] if "/S" in options else []
                 error_line = b"Error 87\r\n" if WINDOWS else b"Error 22\r\n"
-                self.assertEqual((r.code, r.out), (0, error_line * errors))
+                self.assertEqual((r.code, r.out), (1 if empty else 0, error_line * len(empty)))
+                self.assertStderr(r.err, [(arg_path(self.path(rel)), NO_TIME) for rel in empty])
                 for rel, seconds in expected.items():
                     self.assertEqual(mtime(self.path(rel)), seconds, rel)
                 self.assertEqual(mtime(self.path("d", ".cache")), local(2001, 1, 1))
@@ -152,7 +183,7 @@ class DerivedTimes(TreeCase):
                 st = os.lstat(os.path.join(dirpath, name))
                 before[os.path.join(dirpath, name)] = (st.st_mode, st.st_size, st.st_atime_ns, st.st_mtime_ns)
         r = run([arg_path(self.path("d")), "/S"])
-        self.assertEqual(r.code, 0)
+        self.assertEqual(r.code, 1)  # the two empty directories
         after = {p: (lambda st: (st.st_mode, st.st_size, st.st_atime_ns, st.st_mtime_ns))(os.lstat(p))
                  for p in before}
         self.assertEqual(before, after)
@@ -208,11 +239,27 @@ class PosixAdaptations(TreeCase):
         self.assertEqual(mtime(self.path("deep")), local(2003, 3, 3, 3, 3, 2))
         self.assertEqual(mtime(deepest), local(2003, 3, 3, 3, 3, 2))
 
-    def test_a_fifo_named_by_mistake_does_not_block(self):
+    def test_a_named_fifo_or_socket_is_not_touched_and_a_plain_file_is(self):
         os.mkfifo(self.path("fifo"))
-        r = run([self.path("fifo"), "/S", "01.01.2004"], timeout=20)
-        self.assertEqual((r.code, r.out), (0, b""))
-        self.assertEqual(mtime(self.path("fifo")), local(2004, 1, 1))
+        listener = socket.socket(socket.AF_UNIX)
+        self.addCleanup(listener.close)
+        listener.bind(self.path("socket"))
+        self.make(["file"])
+        for name in ["fifo", "socket", "file"]:
+            set_mtime(self.path(name), OLD)
+        for name in ["fifo", "socket"]:
+            for options in [["/S", "01.01.2004"], []]:
+                with self.subTest(name=name, options=options):
+                    r = run([self.path(name)] + options, timeout=20)
+                    self.assertEqual((r.code, r.out), (1, b""))
+                    self.assertStderr(r.err, [(self.path(name), "not a directory or file")])
+                    self.assertEqual(mtime(self.path(name)), OLD)
+        r = run([self.path("file"), "/S", "01.01.2004"])
+        self.assertEqual((r.code, r.out, r.err, mtime(self.path("file"))), (0, b"", b"", local(2004, 1, 1)))
+        # A file has no entries to take a time from.
+        r = run([self.path("file"), "/S"])
+        self.assertEqual((r.code, r.out), (1, b"Error 22\r\n"))
+        self.assertStderr(r.err, [(self.path("file"), NO_TIME)])
 
     def test_output_to_a_closed_pipe_keeps_the_exit_code(self):
         r = run([], shell_prefix="exec 1>&-; exec 1</dev/null;")

@@ -1,9 +1,11 @@
 """End-to-end: the program on real file systems that refuse, change under it
 or misbehave around it. Runs as root in CI; permission cases drop to an
 unprivileged user, read-only cases mount a private tmpfs."""
+import errno
 import os
 import random
 import re
+import resource
 import signal
 import subprocess
 import threading
@@ -67,11 +69,12 @@ class Refusals(TreeCase):
                 self.make(layout, times)
                 self.give("d", "d/mine", "d/theirs/inner", "d/zz")  # d/theirs stays root's
                 r = run([self.path("d")] + options, wrapper=AS_NOBODY)
-                self.assertEqual((r.code, r.out, r.err), (0, b"Error 1\r\n", b""))
+                self.assertEqual((r.code, r.out), (1, b"Error 1\r\n"))
+                self.assertStderr(r.err, [(self.path("d/theirs"), os.strerror(errno.EPERM))])
                 self.assertEqual(mtime(self.path("d/theirs")), OLD)
                 self.assertEqual({rel: mtime(self.path(rel)) for rel in expected}, expected)
 
-    def test_unreadable_directories_are_passed_over_silently(self):
+    def test_unreadable_directories_are_passed_over_on_stdout_and_named_on_stderr(self):
         # Neither readable (mode 000) nor readable though enterable (wx only).
         layout = ["d/a/f", "d/locked/sub/f", "d/noread/sub/f", "d/z/f"]
         times = dict({rel: FILE_TIME for rel in layout},
@@ -94,10 +97,34 @@ class Refusals(TreeCase):
                 finally:
                     os.chmod(self.path("d/locked"), 0o755)
                     os.chmod(self.path("d/noread"), 0o755)
-                self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+                # Without /S nothing below d is entered, so nothing fails.
+                unreached = ["d/locked", "d/noread"] if "/S" in options else []
+                self.assertEqual((r.code, r.out), (1 if unreached else 0, b""))
+                self.assertStderr(r.err, [(self.path(rel), os.strerror(errno.EACCES)) for rel in unreached])
                 for rel in ["d/locked", "d/locked/sub", "d/noread", "d/noread/sub"]:
                     self.assertEqual(mtime(self.path(rel)), OLD, rel)
                 self.assertEqual({rel: mtime(self.path(rel)) for rel in expected}, expected)
+
+    def test_entries_that_cannot_be_examined_report_the_systems_error(self):
+        # Mode 0600: the listing can be read, but no entry in it examined.
+        self.make(["d/x/f", "d/x/sub/g", "d/y/f"], {"d/x/f": FILE_TIME, "d/x/sub/g": FILE_TIME, "d/y/f": FILE_TIME,
+                                                    "d/x/sub/": OLD, "d/x/": OLD, "d/y/": OLD, "d/": OLD})
+        self.give("d", "d/x", "d/x/sub", "d/y")
+        os.chmod(self.path("d/x"), 0o600)
+        self.addCleanup(os.chmod, self.path("d/x"), 0o755)
+        denied = os.strerror(errno.EACCES)
+        cases = [
+            ([self.path("d/x")], b"Error 13\r\n", [("d/x", denied + "; time kept")]),
+            # Its subdirectory cannot be entered either; the rest of the tree is set.
+            ([self.path("d"), "/S"], b"Error 13\r\n", [("d/x/sub", denied), ("d/x", denied + "; time kept")]),
+        ]
+        for args, out, lines in cases:
+            with self.subTest(args=args):
+                r = run(args, wrapper=AS_NOBODY)
+                self.assertEqual((r.code, r.out), (1, out))
+                self.assertStderr(r.err, [(self.path(rel), reason) for rel, reason in lines])
+                self.assertEqual(mtime(self.path("d/x")), OLD)
+        self.assertEqual((mtime(self.path("d/y")), mtime(self.path("d"))), (FILE_TIME, FILE_TIME))
 
     def test_a_read_only_file_system_reports_error_30_for_each_directory(self):
         mount = self.path("ro")
@@ -107,12 +134,14 @@ class Refusals(TreeCase):
         script = ('mount -t tmpfs none "$1" && mkdir -p "$1/d/a/b" "$1/d/c" &&'
                   ' for f in d/f d/a/f d/a/b/f d/c/f; do touch -d 2003-03-03 "$1/$f"; done &&'
                   ' mount -o remount,ro "$1" && shift && exec "$@"')
-        cases = [(["/S"] + GIVEN, 4), (["/S"], 4), (["/S", "/N"], 4), (GIVEN, 1), ([], 1)]
+        every = ["d/a/b", "d/a", "d/c", "d"]
+        cases = [(["/S"] + GIVEN, every), (["/S"], every), (["/S", "/N"], every), (GIVEN, ["d"]), ([], ["d"])]
         for options, dirs in cases:
             with self.subTest(options=options):
                 r = run([os.path.join(mount, "d")] + options,
                         wrapper=["unshare", "-m", "--propagation", "private", "bash", "-c", script, "ro", mount])
-                self.assertEqual((r.code, r.out, r.err), (0, b"Error 30\r\n" * dirs, b""))
+                self.assertEqual((r.code, r.out), (1, b"Error 30\r\n" * len(dirs)))
+                self.assertStderr(r.err, [(os.path.join(mount, rel), os.strerror(errno.EROFS)) for rel in dirs])
 
 
 @unittest.skipIf(WINDOWS, "POSIX links, renames and descriptors")
@@ -240,9 +269,12 @@ class ChangesDuringTheWalk(TreeCase):
             results = [r for w in workers for r in w.result()]
         self.assertGreater(len(results), self.PARALLEL)
         for options, r in results:
-            self.assertEqual(r.code, 0, (options, r.err))
-            self.assertEqual(r.err, b"", options)
+            # A directory moved away or swapped for a link while the run was
+            # below it was not reached: named on standard error, and the run failed.
             self.assertRegex(r.out, ERROR_LINES, options)
+            self.assertRegex(r.err, re.compile(rb"(velmaron: " + re.escape(os.fsencode(tree)) + rb"[^\n]*: [^\n]+\n)*\Z"))
+            self.assertGreaterEqual(r.err.count(b"\n"), r.out.count(b"\n"), options)
+            self.assertEqual(r.code, 1 if r.err else 0, (options, r.err))
         self.assertEqual(problems, [])
         after = self.outside_times()
         self.assertEqual({k: (before[k], after[k]) for k in before if before[k] != after[k]}, {})
@@ -313,6 +345,53 @@ class AwkwardTrees(TreeCase):
                 self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
                 self.assertEqual({mtime(d) for d in chain}, {expected})
 
+    def test_descriptor_limits_narrow_the_window_and_never_drop_a_level(self):
+        # Every level's time comes from the one below it, so a level passed
+        # over would leave every level above it with a wrong time.
+        levels = 40
+        make_chain(self, self.path("chain"), levels)
+        chain = [self.path(*(["chain"] + ["d"] * n)) for n in range(levels + 1)]
+        with open(os.path.join(chain[-1], "leaf"), "wb") as f:
+            f.write(b"x")
+        leaf_time = local(2003, 3, 3, 3, 3, 2)
+
+        def limit(n):
+            return lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (n, n))
+
+        inherited = [os.open(os.devnull, os.O_RDONLY) for _ in range(50)]
+        for fd in inherited:
+            self.addCleanup(os.close, fd)
+        cases = [("ulimit -n 21", dict(preexec_fn=limit(21))), ("ulimit -n 12", dict(preexec_fn=limit(12))),
+                 ("50 inherited under 64", dict(preexec_fn=limit(64), pass_fds=inherited))]
+        for name, popen in cases:
+            with self.subTest(name):
+                set_mtime(os.path.join(chain[-1], "leaf"), leaf_time)
+                for d in reversed(chain):
+                    set_mtime(d, OLD)
+                r = run([chain[0], "/S", "/N"], **popen)
+                self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+                self.assertEqual({mtime(d) for d in chain}, {leaf_time})
+
+    def test_too_few_descriptors_to_walk_at_all_is_reported(self):
+        if "UBSAN_OPTIONS" in os.environ:
+            # Its checks of an object's type open a pipe, and find none free.
+            self.skipTest("the undefined-behaviour sanitizer needs free descriptors of its own")
+        make_chain(self, self.path("chain"), 5)
+        r = run([self.path("chain"), "/S", "/N"],
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (5, 5)))
+        self.assertEqual(r.code, 1)
+        self.assertRegex(r.err, re.compile(rb"\A(velmaron: [^\n]+: " +
+                                           re.escape(os.strerror(errno.EMFILE).encode()) + rb"[^\n]*\n)+\Z"))
+
+    def test_a_deep_chain_under_a_small_stack_limit(self):
+        # The walk has a stack of its own: 256 KiB would not hold 1,500 levels.
+        levels = 1500
+        make_chain(self, self.path("deep"), levels)
+        chain = [self.path(*(["deep"] + ["d"] * n)) for n in range(levels + 1)]
+        r = run([chain[0], "/S"] + GIVEN, shell_prefix="ulimit -s 256;")
+        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+        self.assertEqual({mtime(chain[n]) for n in (0, 1, 750, levels)}, {GIVEN_TIME})
+
     def test_a_chain_far_too_deep_to_name_is_walked_within_bounds(self):
         # Every level's path is held while the walk is below it, so an unbounded
         # descent costs memory by the square of the depth: 40,000 levels took
@@ -341,7 +420,10 @@ class AwkwardTrees(TreeCase):
         # into a failed allocation instead of a burden on the whole machine.
         limit = "" if "ASAN_OPTIONS" in os.environ else "ulimit -v 2000000;"
         r = run([top, "/S"] + GIVEN, shell_prefix=limit, timeout=300)
-        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+        # One line for the first level beyond the cap; nothing below it is reached.
+        self.assertEqual((r.code, r.out), (1, b""))
+        self.assertRegex(r.err, re.compile(rb"\Avelmaron: " + re.escape(os.fsencode(top)) + rb"(/d)+: " +
+                                           re.escape(os.strerror(errno.ENAMETOOLONG).encode()) + rb"\n\Z"))
         # Deeper than one call can name (PATH_MAX) is still reached; the far end is not.
         got = times_at({0, 1, 2100, levels})
         self.assertEqual({depth: got[depth] for depth in (0, 1, 2100)},
@@ -388,7 +470,7 @@ class PipedInput(TreeCase):
             with self.subTest(head=stdin[:16]):
                 set_mtime(d, OLD)
                 r = run([arg_path(d), "/P"], stdin=stdin, timeout=300)
-                self.assertEqual(r.code, 0)
+                self.assertEqual(r.code, 2 if expected is None else 0)
                 if expected is None:
                     report = b"Invalid timestamp: '" + stdin + b"'.\r\n\r\n" + usage(GERMAN_HINT)
                     first = next((i for i, (a, b) in enumerate(zip(r.out, report)) if a != b),
@@ -414,7 +496,7 @@ class PipedInput(TreeCase):
             with self.subTest(stdin=stdin[:24]):
                 set_mtime(d, OLD)
                 r = run([arg_path(d), "/P"], stdin=stdin)
-                self.assertEqual(r.code, 0)
+                self.assertEqual(r.code, 2 if echoed is not None else 0)
                 if echoed is not None:
                     self.assertEqual(r.out, b"Invalid timestamp: '" + echoed + b"'.\r\n\r\n" + usage(GERMAN_HINT))
                     self.assertEqual(mtime(d), OLD)
@@ -431,16 +513,18 @@ class OutputThatCannotBeWritten(TreeCase):
         self.make(["d/a/f", "d/empty/", "d/f"], {"d/a/f": local(2003, 3, 3), "d/f": local(2003, 3, 3),
                                                   "d/empty/": OLD, "d/a/": OLD, "d/": OLD})
         d = self.path("d")
+        # Standard error still tells the failures of a run whose output is lost.
+        no_time = b"velmaron: " + os.fsencode(d) + b"/empty: no visible entry to take a time from; time kept\n"
         return [
-            ([], 2, None),                                      # the usage screen
-            (["/?"], 0, None),
-            ([d, "nonsense"], 0, {"d": OLD}),                   # the long invalid-timestamp report
-            ([d, "/S"], 0, {"d/a": local(2003, 3, 3), "d/empty": OLD}),  # "Error 22" for the empty one
-            ([d, "/S"] + GIVEN, 0, {"d": GIVEN_TIME, "d/a": GIVEN_TIME, "d/empty": GIVEN_TIME}),
+            ([], 2, b"", None),                                      # the usage screen
+            (["/?"], 0, b"", None),
+            ([d, "nonsense"], 2, b"", {"d": OLD}),                   # the long invalid-timestamp report
+            ([d, "/S"], 1, no_time, {"d/a": local(2003, 3, 3), "d/empty": OLD}),  # "Error 22" for the empty one
+            ([d, "/S"] + GIVEN, 0, b"", {"d": GIVEN_TIME, "d/a": GIVEN_TIME, "d/empty": GIVEN_TIME}),
         ]
 
     def check(self, open_output):
-        for args, code, expected in self.cases():
+        for args, code, err, expected in self.cases():
             with self.subTest(args=args):
                 for rel in ["d/empty", "d/a", "d"]:
                     set_mtime(self.path(rel), OLD)
@@ -448,7 +532,7 @@ class OutputThatCannotBeWritten(TreeCase):
                     completed = subprocess.run(RUNNER + [BIN] + args, stdout=out, stderr=subprocess.PIPE,
                                                env=dict(os.environ, TZ=TZ, LC_ALL="de_DE.UTF-8"), timeout=60)
                 self.assertNotEqual(completed.returncode, -signal.SIGPIPE, "killed by SIGPIPE")
-                self.assertEqual((completed.returncode, completed.stderr), (code, b""))
+                self.assertEqual((completed.returncode, completed.stderr), (code, err))
                 for rel, seconds in (expected or {}).items():
                     self.assertEqual(mtime(self.path(rel)), seconds, rel)
 

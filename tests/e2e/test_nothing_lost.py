@@ -129,9 +129,10 @@ class NothingButDirectoryTimes(TreeCase):
             with self.subTest(options=options):
                 os.utime(d, ns=(os.lstat(d).st_atime_ns, local(1997, 1, 1) * 10**9))
                 r = run([d] + options, stdin=stdin, timeout=60)
-                self.assertEqual(r.code, 0)
                 # The empty directories have no time of their own to take.
                 self.assertRegex(r.out, rb"\A(Error 22\r\n)*\Z")
+                self.assertEqual(r.code, 1 if r.out else 0)
+                self.assertEqual(r.err.count(b"\n"), r.out.count(b"\n"))
                 self.assertNotEqual(mtime(d), local(1997, 1, 1), "the run set nothing")
                 after = snapshot(self.root)
                 if not with_atimes:

@@ -102,7 +102,8 @@ class NtfsVolume(TreeCase):
         set_attributes(self.on_volume("only", "Thumbs.db"), ARCHIVE | HIDDEN | SYSTEM)
         set_mtime(self.on_volume("only"), local(2001, 1, 1))
         r = run([self.on_volume("only")])
-        self.assertEqual((r.code, r.out, r.err), (0, b"Error 22\r\n", b""))
+        self.assertEqual((r.code, r.out), (1, b"Error 22\r\n"))
+        self.assertStderr(r.err, [(self.on_volume("only"), "no visible entry to take a time from; time kept")])
         self.assertEqual(mtime(self.on_volume("only")), local(2001, 1, 1))
 
 

@@ -8,6 +8,7 @@ from datetime import datetime
 from harness import WINDOWS, TreeCase, local, mtime, run
 
 OLD = local(2020, 1, 1, 0, 0, 0)
+NO_TIME = "no visible entry to take a time from; time kept"
 LINE = re.compile(rb"^(Error \d+|\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)  (=?)(.*)\r$")
 
 # Every folder carries a copy's date; "b" gets its time from a grandchild,
@@ -57,13 +58,18 @@ class ListOnly(TreeCase):
                 # Access times equal to the modification times: any plain read would move them.
                 self.make([], times)
                 before = snapshot(paths)
+                derived = not args or args == ["/N"]
+                # The listing fails, and says so on standard error, where the run would fail.
+                failures = [(tree + "/empty", NO_TIME)] if derived else []
                 preview = run([tree, "/S", "/L"] + args, stdin=stdin)
-                self.assertEqual((preview.code, preview.err), (0, b""))
+                self.assertEqual(preview.code, 1 if derived else 0)
+                self.assertStderr(preview.err, failures)
                 self.assertEqual(snapshot(paths), before)
 
                 listed = parse(preview.out)
-                self.assertEqual(run([tree, "/S"] + args, stdin=stdin).code, 0)
-                derived = not args or args == ["/N"]
+                done = run([tree, "/S"] + args, stdin=stdin)
+                self.assertEqual(done.code, preview.code)
+                self.assertStderr(done.err, failures)
                 self.assertEqual(sorted(p for _, _, p in listed),
                                  [tree, tree + "/a", tree + "/b", tree + "/b/deep", tree + "/empty"])
                 for text, unchanged, path in listed:
@@ -84,7 +90,8 @@ class ListOnly(TreeCase):
         """Byte for byte, in an order where each folder follows what it holds."""
         self.make(LAYOUT, TIMES)
         r = run([self.root, "/L", "/s"])
-        self.assertEqual((r.code, r.err), (0, b""))
+        self.assertEqual(r.code, 1)
+        self.assertStderr(r.err, [(self.root + "/empty", NO_TIME)])
         lines = r.out.split(b"\r\n")
         expected = [b"", ("09.09.2009 09:09:08  {0}/a".format(self.root)).encode()] + [
             line.format(self.root).encode() for line in

@@ -45,10 +45,12 @@ def program():
 
 @unittest.skipUnless(WINDOWS, "Windows attributes, command line and error numbers")
 class WindowsCase(TreeCase):
-    def velmaron(self, tail, stdin=b""):
-        """The program with the raw command-line tail; returns (code, output)."""
+    def velmaron(self, tail, stdin=b"", errors=()):
+        """The program with the raw command-line tail; returns (code, output).
+        errors: the (path, reason) lines standard error must hold, reason None
+        for any words."""
         completed = run_batch(self.root, [program() + " " + tail], stdin=stdin)
-        self.assertEqual(completed.stderr, b"")
+        self.assertStderr(completed.stderr, list(errors))
         return completed.returncode, completed.stdout
 
 
@@ -112,7 +114,7 @@ class RawCommandLine(WindowsCase):
         self.make(["My Dir/", "My/"], {"My Dir/": local(2020, 1, 1), "My/": local(2020, 1, 1)})
         code, out = self.velmaron("%s\\My Dir 01.06.2009" % arg_path(self.root))
         # "Dir 01.06.2009" is no timestamp: the usage screen, nothing changed.
-        self.assertEqual(code, 0)
+        self.assertEqual(code, 2)
         self.assertTrue(out.startswith(b"Invalid timestamp: 'Dir 01.06.2009'.\r\n\r\nVELMARON"), out)
         self.assertEqual(mtime(self.path("My")), local(2020, 1, 1))
         self.assertEqual(mtime(self.path("My Dir")), local(2020, 1, 1))
@@ -143,11 +145,32 @@ class Paths(WindowsCase):
 class ErrorNumbers(WindowsCase):
     def test_a_time_without_a_dos_date_is_refused_with_error_87(self):
         self.make(["d/empty/", "d/given/"], {"d/empty/": local(2020, 1, 1), "d/given/": local(2020, 1, 1)})
-        cases = [("empty", ""), ("given", " 01.01.1975 10:00"), ("given", " 01.01.2110")]
-        for rel, words in cases:
+        no_entry = "no visible entry to take a time from; time kept"
+        outside = "the given time lies outside 1980 to 2107; time kept"
+        cases = [("empty", "", no_entry), ("given", " 01.01.1975 10:00", outside), ("given", " 01.01.2110", outside)]
+        for rel, words, reason in cases:
             with self.subTest(rel=rel, words=words):
-                self.assertEqual(self.velmaron(arg_path(self.path("d", rel)) + words), (0, b"Error 87\r\n"))
+                path = arg_path(self.path("d", rel))
+                self.assertEqual(self.velmaron(path + words, errors=[(path, reason)]), (1, b"Error 87\r\n"))
                 self.assertEqual(mtime(self.path("d", rel)), local(2020, 1, 1))
+
+    def test_a_missing_directory_is_named_with_the_systems_words(self):
+        missing = arg_path(self.path("nope"))
+        self.assertEqual(self.velmaron(missing + " /S", errors=[(missing, None)]), (1, b""))
+        # The words come from the system, not a bare number.
+        completed = run_batch(self.root, [program() + " " + missing])
+        self.assertNotRegex(completed.stderr, rb"system error \d+")
+
+    def test_a_batch_file_tells_the_outcomes_apart(self):
+        """The exit status as "if errorlevel" sees it: 2 unusable, 1 failed, 0 done."""
+        self.make(["d/"])
+        d, missing = arg_path(self.path("d")), arg_path(self.path("nope"))
+        lines = []
+        for tail in [d + " 01.06.2009", missing, d + " nonsense"]:
+            lines += [program() + " " + tail + " >nul 2>nul",
+                      "if errorlevel 2 (echo unusable) else if errorlevel 1 (echo failed) else echo done"]
+        completed = run_batch(self.root, lines)
+        self.assertEqual(completed.stdout.split(), [b"done", b"failed", b"unusable"])
 
 
 class LocalTimes(WindowsCase):

@@ -21,7 +21,6 @@ bool Qualifies(std::uint32_t attr, std::uint32_t asked) {
   return true;
 }
 
-constexpr std::uint32_t kNotFound = 18;    // no more files
 constexpr std::uint32_t kBadHandle = 6;
 
 }  // namespace
@@ -66,14 +65,19 @@ bool MemoryDisk::Advance(Search& search, TSearchRec& rec) {
   return false;
 }
 
-int MemoryDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes, TSearchRec& rec) {
+int MemoryDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
   rec.Handle = -1;
   const auto node = nodes_.find(dir);
-  if (node == nodes_.end() || (node->second.attr & faDirectory) == 0 || searchFails_.count(dir)) {
-    return static_cast<int>(lastError_ = 3);
+  if (node == nodes_.end()) return static_cast<int>(lastError_ = kNotFound);
+  if ((node->second.attr & faDirectory) == 0) return kNoEntries;
+  if (const auto error = searchErrors_.find(dir); error != searchErrors_.end()) {
+    return static_cast<int>(lastError_ = error->second);
+  }
+  if (const auto error = timeErrors_.find(dir); error != timeErrors_.end() && times == EntryTimes::Read) {
+    return static_cast<int>(lastError_ = error->second);
   }
   Search search{dir, 0, attrs};
-  if (!Advance(search, rec)) return static_cast<int>(lastError_ = kNotFound);
+  if (!Advance(search, rec)) return kNoEntries;
   rec.Handle = nextId_++;
   searches_[rec.Handle] = search;
   ++openSearches_;
@@ -83,7 +87,7 @@ int MemoryDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTime
 int MemoryDisk::FindNext(TSearchRec& rec) {
   const auto search = searches_.find(rec.Handle);
   if (search == searches_.end()) return static_cast<int>(lastError_ = kBadHandle);
-  return Advance(search->second, rec) ? 0 : static_cast<int>(lastError_ = kNotFound);
+  return Advance(search->second, rec) ? 0 : kNoEntries;
 }
 
 void MemoryDisk::FindClose(TSearchRec& rec) {
@@ -92,8 +96,12 @@ void MemoryDisk::FindClose(TSearchRec& rec) {
 }
 
 THandle MemoryDisk::OpenDirectory(const std::string& dir) {
-  if (!nodes_.count(dir) || openFails_.count(dir)) {
-    lastError_ = 2;
+  if (!nodes_.count(dir)) {
+    lastError_ = kNotFound;
+    return -1;
+  }
+  if (const auto error = openErrors_.find(dir); error != openErrors_.end()) {
+    lastError_ = error->second;
     return -1;
   }
   const THandle handle = nextId_++;
@@ -118,6 +126,15 @@ int MemoryDisk::SetLastWriteTime(THandle handle, TDosDate date) {
 TDosDate MemoryDisk::GetLastWriteTime(THandle handle) {
   const auto open = handles_.find(handle);
   return open == handles_.end() ? kNoEntryTime : nodes_.at(open->second).time;
+}
+
+std::string MemoryDisk::ErrorText(std::uint32_t code) const {
+  switch (code) {
+    case kNotFound: return "The system cannot find the path specified";
+    case kAccessDenied: return "Access is denied";
+    case kNoDate: return "The parameter is incorrect";
+    default: return "error " + std::to_string(code);
+  }
 }
 
 void MemoryDisk::CloseHandle(THandle handle) { handles_.erase(handle); }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,10 @@ class MemoryDisk : public DiskInterface {
   void AddDir(const std::string& path, TDosDate time, std::uint32_t extraAttr = 0);
   void AddFile(const std::string& path, TDosDate time, std::uint32_t extraAttr = 0);
 
-  void FailSearch(const std::string& path) { searchFails_.insert(path); }
-  void FailOpen(const std::string& path) { openFails_.insert(path); }
+  // Every search of path fails; a search that reads times fails; the open fails.
+  void FailSearch(const std::string& path, std::uint32_t error = kAccessDenied) { searchErrors_[path] = error; }
+  void FailEntryTimes(const std::string& path, std::uint32_t error) { timeErrors_[path] = error; }
+  void FailOpen(const std::string& path, std::uint32_t error = kAccessDenied) { openErrors_[path] = error; }
   void FailSet(const std::string& path, std::uint32_t error) { setErrors_[path] = error; }
 
   // The times set, in order: "path=date".
@@ -42,10 +43,13 @@ class MemoryDisk : public DiskInterface {
   TDosDate GetLastWriteTime(THandle handle) override;
   std::uint32_t NoDateError() const override { return kNoDate; }
   std::uint32_t LastError() const override { return lastError_; }
+  std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
 
-  // What the real platforms give for no date: "invalid parameter".
+  // Windows' numbers: no date is "invalid parameter", as on the real platforms.
   static constexpr std::uint32_t kNoDate = 87;
+  static constexpr std::uint32_t kNotFound = 3;
+  static constexpr std::uint32_t kAccessDenied = 5;
 
  private:
   struct Search {
@@ -57,8 +61,7 @@ class MemoryDisk : public DiskInterface {
   bool Advance(Search& search, TSearchRec& rec);
 
   std::map<std::string, Node> nodes_{{"", Node{faDirectory, 0, {}}}};
-  std::set<std::string> searchFails_, openFails_;
-  std::map<std::string, std::uint32_t> setErrors_;
+  std::map<std::string, std::uint32_t> searchErrors_, timeErrors_, openErrors_, setErrors_;
   std::map<std::intptr_t, Search> searches_;
   std::map<THandle, std::string> handles_;
   std::vector<std::string> setLog_;

@@ -2,12 +2,14 @@
 
 #include "engine/touch.h"
 #include "support/memory_disk.h"
+#include "support/recorded_errors.h"
 #include "support/recording_console.h"
 
 namespace velmaron {
 namespace {
 
 using testing::MemoryDisk;
+using testing::RecordedErrors;
 using testing::RecordingConsole;
 
 TDosDate Dos(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
@@ -21,10 +23,11 @@ TStamp At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 class EngineTest : public ::testing::Test {
  protected:
   void Touch(const std::string& dir, bool recurse, bool newest, TStamp stamp) {
-    TouchDirectory(disk, console, dir, recurse, newest, stamp);
+    TouchDirectory(disk, TouchOutput{console, errors.diagnostics}, dir, recurse, newest, stamp);
   }
   MemoryDisk disk;
   RecordingConsole console;
+  RecordedErrors errors;
 };
 
 TEST_F(EngineTest, SubdirectoriesComeFirstInSearchOrderAndTheNamedDirectoryLast) {
@@ -64,7 +67,7 @@ TEST_F(EngineTest, OldestAndNewestIgnoreHiddenAndSystemEntries) {
     d.AddFile("top/a", Dos(2001, 2, 3));
     d.AddFile("top/b", Dos(2005, 6, 7));
     d.AddFile("top/c", Dos(2003, 1, 1));
-    TouchDirectory(d, console, "top", true, c.newest, MaxStamp);
+    TouchDirectory(d, TouchOutput{console, errors.diagnostics}, "top", true, c.newest, MaxStamp);
     EXPECT_EQ(d.TimeOf("top"), c.expected) << "newest=" << c.newest;
     // A hidden subdirectory is neither entered nor counted.
     EXPECT_EQ(d.TimeOf("top/hidden-dir"), Dos(1985, 1, 1));
@@ -80,18 +83,29 @@ TEST_F(EngineTest, EqualOldestTimesAndUnpackableEntriesAreHandled) {
   EXPECT_EQ(ExtremeEntryStamp(disk, "top", true), At(2002, 2, 2));
 }
 
-TEST_F(EngineTest, NoDateIsPassedOnAndItsFailureReported) {
+TEST_F(EngineTest, NoDateIsPassedOnAndItsFailureReportedWithTheReason) {
   // An empty directory, and given times outside the DOS range, all give D = 0.
-  for (const TStamp stamp : {MaxStamp, At(1979, 12, 31, 23, 59, 59), At(2108, 1, 1), EncodeTime(13, 44, 0, 0)}) {
+  const std::string noEntry = "velmaron: empty: no visible entry to take a time from; time kept";
+  const std::string outside = "velmaron: empty: the given time lies outside 1980 to 2107; time kept";
+  const std::pair<TStamp, std::string> cases[] = {{MaxStamp, noEntry},
+                                                  {At(1979, 12, 31, 23, 59, 59), outside},
+                                                  {At(2108, 1, 1), outside},
+                                                  {EncodeTime(13, 44, 0, 0), outside}};
+  for (const auto& [stamp, line] : cases) {
     MemoryDisk d;
     RecordingConsole c;
+    RecordedErrors e;
     d.AddDir("empty", Dos(2020, 1, 1));
-    TouchDirectory(d, c, "empty", false, false, stamp);
+    TouchDirectory(d, TouchOutput{c, e.diagnostics}, "empty", false, false, stamp);
     EXPECT_EQ(c.output, "Error 87\r\n") << stamp;
+    EXPECT_EQ(e.lines, std::vector<std::string>{line}) << stamp;
+    EXPECT_TRUE(e.diagnostics.AnyFailure());
     EXPECT_EQ(d.TimeOf("empty"), Dos(2020, 1, 1));
   }
 }
 
+// Standard output keeps its "Error N" for settings only; standard error names
+// every directory that was not set or not reached, and why.
 TEST_F(EngineTest, FailuresAreReportedOrPassedOverAndTheWalkGoesOn) {
   disk.AddDir("top", Dos(2020, 1, 1));
   disk.AddDir("top/denied", Dos(2020, 1, 1));
@@ -102,14 +116,65 @@ TEST_F(EngineTest, FailuresAreReportedOrPassedOverAndTheWalkGoesOn) {
   disk.AddDir("top/fine", Dos(2020, 1, 1));
   disk.FailSet("top/denied", 5);
   disk.FailOpen("top/unopenable");
-  disk.FailSearch("top/unsearchable");
+  disk.FailSearch("top/unsearchable", 21);
   const std::string d = std::to_string(Dos(2010, 1, 1));
   Touch("top", true, false, At(2010, 1, 1));
   EXPECT_EQ(console.output, "Error 5\r\n");
+  EXPECT_EQ(errors.lines, (std::vector<std::string>{"velmaron: top/denied: Access is denied",
+                                                    "velmaron: top/unopenable: Access is denied",
+                                                    "velmaron: top/unsearchable: error 21"}));
   EXPECT_EQ(disk.SetLog(), (std::vector<std::string>{"top/unopenable/child=" + d, "top/unsearchable=" + d,
                                                      "top/fine=" + d, "top=" + d}));
   EXPECT_EQ(disk.OpenHandles(), 0);
   EXPECT_EQ(disk.OpenSearches(), 0);
+}
+
+TEST_F(EngineTest, ACleanWalkReportsNothing) {
+  disk.AddDir("top", Dos(2020, 1, 1));
+  disk.AddDir("top/.hidden", Dos(2020, 1, 1), faHidden);  // never entered, so never a failure
+  disk.AddDir("top/.hidden/x", Dos(2020, 1, 1));
+  disk.FailOpen("top/.hidden/x");
+  disk.AddFile("top/f", Dos(2001, 1, 1));
+  Touch("top", true, false, MaxStamp);
+  EXPECT_EQ(console.output, "");
+  EXPECT_EQ(errors.lines, std::vector<std::string>{});
+  EXPECT_FALSE(errors.diagnostics.AnyFailure());
+}
+
+// Entries that cannot be examined leave the directory as it is with the
+// system's error, not the no-date one; a missing directory is named.
+TEST_F(EngineTest, WhatCannotBeReadOrFoundIsNamedWithItsReason) {
+  struct Case {
+    const char* name;
+    bool recurse;
+    TStamp stamp;
+    std::string out;
+    std::vector<std::string> err;
+  };
+  const Case cases[] = {
+      {"top", false, MaxStamp, "Error 13\r\n", {"velmaron: top: error 13; time kept"}},
+      // Searched for subdirectories (without times) and then for times: one line.
+      {"top", true, MaxStamp, "Error 13\r\n", {"velmaron: top: error 13; time kept"}},
+      // A given time needs no entries.
+      {"top", true, At(2010, 1, 1), "", {}},
+      {"missing", true, MaxStamp, "", {"velmaron: missing: The system cannot find the path specified"}},
+      {"missing", false, At(2010, 1, 1), "", {"velmaron: missing: The system cannot find the path specified"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.recurse ? " /S" : ""));
+    MemoryDisk d;
+    RecordingConsole out;
+    RecordedErrors e;
+    d.AddDir("top", Dos(2020, 1, 1));
+    d.AddFile("top/f", Dos(2001, 1, 1));
+    d.FailEntryTimes("top", 13);
+    TouchDirectory(d, TouchOutput{out, e.diagnostics}, c.name, c.recurse, false, c.stamp);
+    EXPECT_EQ(out.output, c.out);
+    EXPECT_EQ(e.lines, c.err);
+    const bool set = std::string(c.name) == "top" && c.stamp != MaxStamp;
+    EXPECT_EQ(d.TimeOf("top"), set ? Dos(2010, 1, 1) : Dos(2020, 1, 1));
+    EXPECT_EQ(d.OpenSearches(), 0);
+  }
 }
 
 TEST_F(EngineTest, AnInvalidEntryTimeEndsTheWalkWithEverySearchClosed) {

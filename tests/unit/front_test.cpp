@@ -80,10 +80,13 @@ class RunProgramTest : public ::testing::Test {
     ProgramHost host{std::move(args), GermanLike(), [] { return EncodeDate(2012, 6, 15) + EncodeTime(9, 30, 7, 600); },
                      console, disk};
     host.IsPathArgument = [](const std::string& arg) { return arg == "/abs/photos"; };
+    errorLines.clear();
+    host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
     return RunProgram(host);
   }
   MemoryDisk disk;
   RecordingConsole console;
+  std::vector<std::string> errorLines;
 };
 
 TEST_F(RunProgramTest, ArgumentScan) {
@@ -94,6 +97,7 @@ TEST_F(RunProgramTest, ArgumentScan) {
     std::string output;        // "usage" for the usage screen alone
     TDosDate photos, sub;      // expected times afterwards
     int linesRead;
+    std::vector<std::string> errorLines = {};
   };
   const TDosDate untouched = PackDosDate(2020, 1, 1, 0, 0, 0);
   const TDosDate subBefore = PackDosDate(2004, 1, 1, 0, 0, 0);
@@ -123,15 +127,24 @@ TEST_F(RunProgramTest, ArgumentScan) {
       {{"photos", "/P"}, "\n", 0, "", oldest, subBefore, 1},
       {{"photos", "/P", "/T"}, "31.12.2007 13:00\n", 0, "", now, subBefore, 0},
       {{"photos", "31.12.9999"}, "", 0, "", oldest, subBefore, 0},
-      {{"photos", "nonsense"}, "", 0, invalid + "nonsense'.\r\n\r\n", untouched, subBefore, 0},
-      {{"photos", "dir2"}, "", 0, invalid + "dir2'.\r\n\r\n", untouched, subBefore, 0},
-      {{"photos", "-s"}, "", 0, invalid + "-s'.\r\n\r\n", untouched, subBefore, 0},
-      {{"photos", "/P"}, "12.11.2008\t13:44\n", 0, invalid + "12.11.2008\t13:44'.\r\n\r\n", untouched, subBefore, 1},
-      {{"--help"}, "", 0, "", untouched, subBefore, 0},
-      {{"/abs/photos"}, "", 0, "", untouched, subBefore, 0},
+      // A timestamp that cannot be read makes the command line unusable.
+      {{"photos", "nonsense"}, "", 2, invalid + "nonsense'.\r\n\r\n", untouched, subBefore, 0},
+      {{"photos", "dir2"}, "", 2, invalid + "dir2'.\r\n\r\n", untouched, subBefore, 0},
+      {{"photos", "-s"}, "", 2, invalid + "-s'.\r\n\r\n", untouched, subBefore, 0},
+      {{"photos", "/P"}, "12.11.2008\t13:44\n", 2, invalid + "12.11.2008\t13:44'.\r\n\r\n", untouched, subBefore, 1},
+      {{"--help"}, "", 0, "usage", untouched, subBefore, 0},
+      {{"photos", "-h"}, "", 0, "usage", untouched, subBefore, 0},
+      {{"/abs/photos"}, "", 1, "", untouched, subBefore, 0, {"velmaron: /abs/photos: The system cannot find the path specified"}},
       {{"/abs/other"}, "", 2, "usage", untouched, subBefore, 0},
+      // Once the directory is named, a "/" word is never part of the time,
+      // even where it names a path.
+      {{"photos", "31.12.2007", "/abs/photos", "13:00"}, "", 0, "", given, subBefore, 0},
+      {{"missing", "/S"}, "", 1, "", untouched, subBefore, 0, {"velmaron: missing: The system cannot find the path specified"}},
       {{"photos", "/l", "/S"}, "", 0, "01.01.2001 00:00:00  photos/sub\r\n01.01.2001 00:00:00  photos\r\n",
        untouched, subBefore, 0},
+      // A listing fails as the run it shows would.
+      {{"photos", "/l", "01.01.1970"}, "", 1, "Error 87  photos\r\n", untouched, subBefore, 0,
+       {"velmaron: photos: the given time lies outside 1980 to 2107; time kept"}},
       {{"/L", "photos", "2007-12-31T13:00:01"}, "", 0, "31.12.2007 13:00:00  photos\r\n", untouched, subBefore, 0},
       {{"photos", "2007-12-31 13:00"}, "", 0, "", given, subBefore, 0},
   };
@@ -149,6 +162,7 @@ TEST_F(RunProgramTest, ArgumentScan) {
     EXPECT_EQ(disk.TimeOf("photos"), c.photos);
     EXPECT_EQ(disk.TimeOf("photos/sub"), c.sub);
     EXPECT_EQ(console.linesRead, c.linesRead);
+    EXPECT_EQ(errorLines, c.errorLines);
   }
 }
 
@@ -184,7 +198,7 @@ TEST(TypedIsoTimes, OffsetsNameAnInstantAndPlainTimesAreLocal) {
       host.LocalOf = [](std::int64_t seconds, int ms) {
         return EncodeDate(1970, 1, 1) + static_cast<double>(seconds + 3 * 3600) / 86400.0 + ms / 86400000.0;
       };
-      EXPECT_EQ(RunProgram(host), 0);
+      EXPECT_EQ(RunProgram(host), c.expected == 0 ? kExitUnusable : kExitDone);
       EXPECT_EQ(disk.TimeOf("d"), c.expected == 0 ? PackDosDate(2020, 1, 1, 0, 0, 0) : c.expected);
       EXPECT_EQ(console.beeps, c.expected == 0 ? 1 : 0);
     }

@@ -4,18 +4,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/touch.h"
 #include "platform/posix/posix_disk.h"
+#include "support/recorded_errors.h"
 #include "support/recording_console.h"
 
 namespace velmaron {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RecordedErrors;
 using testing::RecordingConsole;
 
 // Checks the descriptor bound after every call, and can act in the middle of
@@ -69,8 +73,11 @@ class PosixDiskTest : public ::testing::Test {
     SetTime(p, t);
   }
 
+  TouchOutput Out() { return TouchOutput{console, errors.diagnostics}; }
+
   fs::path root;
   RecordingConsole console;
+  RecordedErrors errors;
 };
 
 constexpr std::time_t k2001 = 978307200;  // 2001-01-01 00:00:00 UTC
@@ -82,7 +89,7 @@ TEST_F(PosixDiskTest, DeepTreesKeepABoundedNumberOfDescriptors) {
   fs::create_directories(deepest);
   MakeFile(deepest / "leaf", k2001 + 1);  // an odd second, set as the even one below
   WatchedDisk disk(8);
-  TouchDirectory(disk, console, (root / "tree").string(), true, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MaxStamp);
   EXPECT_LE(disk.mostOpen, 8u + 2u);
   EXPECT_EQ(console.output, "");
   for (fs::path p = deepest; p != root; p = p.parent_path()) EXPECT_EQ(MTime(p), k2001) << p;
@@ -96,7 +103,7 @@ TEST_F(PosixDiskTest, LinksAreNeverEnteredButTheirOwnTimesCount) {
   SetTime(root / "tree" / "link", k2010 - 7200);
   MakeFile(root / "tree" / "sub" / "f", k2010);
   PosixDisk disk;
-  TouchDirectory(disk, console, (root / "tree").string(), true, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MaxStamp);
   EXPECT_EQ(MTime(root / "tree"), k2010 - 7200);
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(MTime(root / "tree" / "link"), k2010 - 7200);
@@ -112,15 +119,18 @@ TEST_F(PosixDiskTest, ADirectorySwappedForALinkDuringTheWalkIsPassedOver) {
     fs::rename(root / "tree" / "a", root / "tree" / "moved");
     fs::create_directory_symlink(root / "outside", root / "tree" / "a");
   };
-  TouchDirectory(disk, console, (root / "tree").string(), true, false, EncodeDate(2005, 5, 5));
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, EncodeDate(2005, 5, 5));
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(console.output, "");
+  // Not reached, so named: the link is no directory to enter.
+  const std::string a = (root / "tree" / "a").string();
+  EXPECT_EQ(errors.lines, std::vector<std::string>{"velmaron: " + a + ": " + std::strerror(ENOTDIR)});
 }
 
 TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
   SetTime(root / "tree", k2010);
   PosixDisk disk;
-  TouchDirectory(disk, console, (root / "tree").string(), false, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), false, false, MaxStamp);
   EXPECT_EQ(console.output, "Error 22\r\n");
   EXPECT_EQ(MTime(root / "tree"), k2010);
 }
@@ -128,12 +138,50 @@ TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
 TEST_F(PosixDiskTest, ANamedPlainFileIsSetLikeADirectoryAndAccessTimesStay) {
   MakeFile(root / "plain", k2001);
   PosixDisk disk;
-  TouchDirectory(disk, console, (root / "plain").string(), true, false, EncodeDate(2010, 1, 1));
+  TouchDirectory(disk, Out(), (root / "plain").string(), true, false, EncodeDate(2010, 1, 1));
   EXPECT_EQ(console.output, "");
   struct stat st;
   ASSERT_EQ(stat((root / "plain").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, k2010);
   EXPECT_EQ(st.st_atime, k2001);
+}
+
+// The engine tells a directory without entries from one it could not read,
+// and a named plain file (no entries) from a FIFO (never touched).
+TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
+  fs::create_directories(root / "tree" / "empty");
+  MakeFile(root / "plain", k2001);
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    int search;       // what FindFirst gives
+    bool opens;       // whether OpenDirectory gives a handle
+    std::uint32_t openError;
+  };
+  const Case cases[] = {{"tree/empty", kNoEntries, true, 0},
+                        {"plain", kNoEntries, true, 0},
+                        {"missing", ENOENT, false, ENOENT},
+                        {"plain/below", ENOTDIR, false, ENOTDIR},
+                        {"fifo", ENOTDIR, false, kNotDirectoryOrFile}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PosixDisk disk;
+    TSearchRec rec;
+    EXPECT_EQ(disk.FindFirst((root / c.name).string(), faDirectory | faArchive, EntryTimes::Read, rec), c.search);
+    disk.FindClose(rec);
+    const THandle handle = disk.OpenDirectory((root / c.name).string());
+    EXPECT_EQ(handle > 0, c.opens);
+    if (handle > 0) disk.CloseHandle(handle);
+    if (!c.opens) {
+      EXPECT_EQ(disk.LastError(), c.openError);
+    }
+  }
+  // The reason reads the same whatever the locale of the run.
+  PosixDisk disk;
+  const std::string before = setlocale(LC_ALL, nullptr);
+  setlocale(LC_ALL, "de_DE.UTF-8");
+  EXPECT_EQ(disk.ErrorText(ENOENT), "No such file or directory");
+  setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {
@@ -142,7 +190,7 @@ TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {
   MakeFile(root / "tree" / "normal", k2010);
   PosixDisk disk;
   for (const bool newest : {false, true}) {
-    TouchDirectory(disk, console, (root / "tree").string(), false, newest, MaxStamp);
+    TouchDirectory(disk, Out(), (root / "tree").string(), false, newest, MaxStamp);
     EXPECT_EQ(MTime(root / "tree"), k2010) << newest;
   }
 }

@@ -7,12 +7,14 @@
 #include "engine/touch.h"
 #include "platform/date_format.h"
 #include "support/memory_disk.h"
+#include "support/recorded_errors.h"
 #include "support/recording_console.h"
 
 namespace velmaron {
 namespace {
 
 using testing::MemoryDisk;
+using testing::RecordedErrors;
 using testing::RecordingConsole;
 
 TFormatSettings GermanLike() {
@@ -49,10 +51,12 @@ void MakeTree(MemoryDisk& disk) {
   disk.AddFile("top/a.jpg", Dos(2003, 1, 1, 12, 0, 0));
 }
 
-std::string Preview(MemoryDisk& disk, bool newest, TStamp stamp) {
+std::string Preview(MemoryDisk& disk, bool newest, TStamp stamp, std::vector<std::string>* errorLines = nullptr) {
   RecordingConsole console;
+  RecordedErrors errors;
   PreviewDisk preview(disk, console, GermanLike());
-  TouchDirectory(preview, console, "top", true, newest, stamp);
+  TouchDirectory(preview, TouchOutput{console, errors.diagnostics, true}, "top", true, newest, stamp);
+  if (errorLines != nullptr) *errorLines = errors.lines;
   return console.output;
 }
 
@@ -85,12 +89,16 @@ Listing Parse(const std::string& output) {
 TEST(PreviewDisk, ListsInTheRunsOrderWithTheTimesEachDirectoryWouldGet) {
   MemoryDisk disk;
   MakeTree(disk);
-  EXPECT_EQ(Preview(disk, false, MaxStamp),
+  std::vector<std::string> errorLines;
+  EXPECT_EQ(Preview(disk, false, MaxStamp, &errorLines),
             "09.09.2009 09:09:08  top/sub2\r\n"
             "03.02.2001 04:05:06  top/sub/deep\r\n"
             "03.02.2001 04:05:06  top/sub\r\n"
             "Error 87  top/empty\r\n"
             "03.02.2001 04:05:06  top\r\n");
+  // Standard error tells what the run would fail on, as the run itself would.
+  EXPECT_EQ(errorLines, (std::vector<std::string>{"velmaron: top/locked: Access is denied",
+                                                  "velmaron: top/empty: no visible entry to take a time from; time kept"}));
   EXPECT_EQ(disk.SetLog(), std::vector<std::string>{});
   EXPECT_EQ(disk.TimeOf("top"), kCopied);
   EXPECT_EQ(disk.TimeOf("top/sub"), kCopied);
@@ -114,7 +122,8 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
     MakeTree(run);
     const Listing before = Parse(Preview(previewed, c.newest, c.stamp));
     RecordingConsole console;
-    TouchDirectory(run, console, "top", true, c.newest, c.stamp);
+    RecordedErrors errors;
+    TouchDirectory(run, TouchOutput{console, errors.diagnostics}, "top", true, c.newest, c.stamp);
 
     std::vector<std::string> setOrder;
     for (const std::string& entry : run.SetLog()) {
