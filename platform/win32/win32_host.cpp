@@ -51,6 +51,7 @@ class Win32Console final : public Console {
   void EndLine() override { output_.EndLine(); }
   void Flush() override { output_.Flush(); }
   std::string ReadLine() override { return input_.ReadLine(); }
+  bool InputLineCut() const override { return input_.Cut(); }
   void Beep() override { MessageBeep(0); }
 
  private:
