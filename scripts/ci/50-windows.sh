@@ -37,5 +37,5 @@ echo "wine prefix ready in $((SECONDS - start)) s"
 
 cd tests/e2e
 VELMARON_BIN=$root/build/win64/velmaron.exe VELMARON_RUNNER=$wine VELMARON_TARGET=win32 \
-  python3 -m unittest -v test_cli test_windows test_faults
+  python3 -m unittest -v test_cli test_windows test_faults test_piped_input
 echo "end-to-end under wine: $((SECONDS - start)) s"
