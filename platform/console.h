@@ -48,8 +48,9 @@ class BufferedOutput {
 // dropped, byte 26 or the end of input ending the line. The source fills a
 // buffer and returns the count, 0 at the end or on failure.
 //
-// A line longer than the limit (its lone CRs counted, its end not) is cut
-// there: the rest is not read, so endless input cannot take endless memory.
+// A line longer than the limit (its CRs counted but for one just before its
+// end) is cut there: the rest is not read, so endless input cannot take
+// endless memory.
 //
 // With a Leave function the reader keeps nothing between lines: after each
 // line it passes on how many of the bytes last served the line did not use,

@@ -117,8 +117,8 @@ TEST(LineReader, TakesOneLineAndLeavesTheRestToTheNextReader) {
   }
 }
 
-// A line may be 4 bytes long here: a CR of its CR LF end does not count, a
-// lone CR does, though it is not kept.
+// A line may be 4 bytes long here: a CR just before the line's end does not
+// count, any other CR does, though none is kept.
 TEST(LineReader, CutsALineLongerThanTheLimitAndReadsNoFurther) {
   struct Case {
     std::string input, line;
