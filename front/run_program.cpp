@@ -63,7 +63,12 @@ void TakePlainArgument(const std::string& arg, ProgramState& state) {
 int YearOf(TStamp moment) { return DecodeStamp(moment).Year; }
 
 void ChooseStamp(ProgramHost& host, ProgramState& state) {
-  if (state.ReadPiped && !state.UseCurrentTime) state.StampText = host.Con.ReadLine();
+  if (state.ReadPiped && !state.UseCurrentTime) {
+    state.StampText = host.Con.ReadLine();
+    // Only the beginning of an overlong line is there: it may look like a
+    // time, but the line as a whole is not one.
+    if (host.Con.InputLineCut()) throw EConvertError("piped line too long");
+  }
   if (state.UseCurrentTime) {
     state.StampValue = host.Now();
   } else if (state.StampText.empty()) {

@@ -30,7 +30,8 @@ void BufferedOutput::Flush() {
   used_ = 0;
 }
 
-LineReader::LineReader(Source source) : source_(std::move(source)) {}
+LineReader::LineReader(Source source, Leave leave, std::size_t limit)
+    : source_(std::move(source)), leave_(std::move(leave)), limit_(limit) {}
 
 bool LineReader::Fill() {
   if (finished_) return false;
@@ -42,20 +43,43 @@ bool LineReader::Fill() {
 
 std::string LineReader::ReadLine() {
   std::string line;
+  cut_ = false;
+  // The line's length so far; a CR counts once the byte after it shows that
+  // it is no part of a CR LF.
+  std::size_t length = 0;
+  bool afterCr = false;
   for (;;) {
-    if (pos_ == end_ && !Fill()) return line;
-    const char c = buffer_[pos_++];
+    if (pos_ == end_ && !Fill()) break;
+    const char c = buffer_[pos_];
     if (c == '\x1a') {
-      // The end-of-file byte: nothing after it is input.
+      // The end-of-file byte: nothing after it is input to this reader.
+      ++pos_;
+      if (!leave_) pos_ = end_;
       finished_ = true;
-      pos_ = end_;
-      return line;
+      break;
     }
-    if (c == '\n') return line;
+    if (c == '\n') {
+      ++pos_;
+      break;
+    }
+    const std::size_t grows = (c == '\r' ? 0 : 1) + (afterCr ? 1 : 0);
+    if (length + grows > limit_) {
+      cut_ = true;
+      break;
+    }
+    ++pos_;
+    length += grows;
+    afterCr = c == '\r';
     // A CR before LF ends the line with it; a lone CR is dropped, so either
     // way it never becomes part of the text.
     if (c != '\r') line.push_back(c);
   }
+  if (leave_) {
+    const std::size_t unused = end_ - pos_;
+    pos_ = end_ = 0;
+    leave_(unused);
+  }
+  return line;
 }
 
 }  // namespace velmaron

@@ -20,6 +20,9 @@ class Console {
   virtual void Flush() = 0;
   // One line of standard input without its end; never throws.
   virtual std::string ReadLine() = 0;
+  // Whether the last line read was longer than a line may be, so that what
+  // ReadLine gave is only its beginning.
+  virtual bool InputLineCut() const = 0;
   // The audible signal of an unreadable timestamp; never on standard output.
   virtual void Beep() = 0;
 };
@@ -42,20 +45,37 @@ class BufferedOutput {
 };
 
 // Reads a line from a byte source: the bytes up to LF or CR LF, a lone CR
-// dropped, byte 26 or the end of input ending the line, no length limit. The
-// source fills a buffer and returns the count, 0 at the end or on failure.
+// dropped, byte 26 or the end of input ending the line. The source fills a
+// buffer and returns the count, 0 at the end or on failure.
+//
+// A line longer than the limit (its CRs counted but for one just before its
+// end) is cut there: the rest is not read, so endless input cannot take
+// endless memory.
+//
+// With a Leave function the reader keeps nothing between lines: after each
+// line it passes on how many of the bytes last served the line did not use,
+// so that the source can leave them to whoever reads the input next. Without
+// one the reader keeps them for its own next line.
 class LineReader {
  public:
   using Source = std::function<std::size_t(char* buffer, std::size_t capacity)>;
-  explicit LineReader(Source source);
+  using Leave = std::function<void(std::size_t unused)>;
+  static constexpr std::size_t kLineLimit = std::size_t{16} << 20;
+
+  explicit LineReader(Source source, Leave leave = {}, std::size_t limit = kLineLimit);
   std::string ReadLine();
+  // Whether the last line stopped at the limit rather than at its end.
+  bool Cut() const { return cut_; }
 
  private:
   bool Fill();
   Source source_;
+  Leave leave_;
+  std::size_t limit_;
   std::array<char, 65536> buffer_{};
   std::size_t pos_ = 0, end_ = 0;
   bool finished_ = false;
+  bool cut_ = false;
 };
 
 }  // namespace velmaron

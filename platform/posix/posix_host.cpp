@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/local_stamp.h"
 #include "platform/posix/posix_disk.h"
+#include "platform/posix/stdin_line.h"
 
 namespace velmaron {
 namespace {
@@ -28,25 +29,20 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-std::size_t ReadSome(int fd, char* buffer, std::size_t capacity) {
-  for (;;) {
-    const ssize_t n = read(fd, buffer, capacity);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return 0;  // a failed read ends the line quietly
-  }
-}
-
 class PosixConsole : public Console {
  public:
   PosixConsole()
       : output_([](const char* data, std::size_t size) { WriteAll(STDOUT_FILENO, data, size); },
                 isatty(STDOUT_FILENO) == 1),
-        input_([](char* buffer, std::size_t capacity) { return ReadSome(STDIN_FILENO, buffer, capacity); }) {}
+        stdin_(STDIN_FILENO),
+        input_([this](char* buffer, std::size_t capacity) { return stdin_.Read(buffer, capacity); },
+               [this](std::size_t unused) { stdin_.Leave(unused); }) {}
   ~PosixConsole() override { output_.Flush(); }
   void Write(std::string_view text) override { output_.Write(text); }
   void EndLine() override { output_.EndLine(); }
   void Flush() override { output_.Flush(); }
   std::string ReadLine() override { return input_.ReadLine(); }
+  bool InputLineCut() const override { return input_.Cut(); }
   void Beep() override {
     // The bell goes to the terminal, never into redirected standard output.
     if (isatty(STDERR_FILENO) == 1) WriteAll(STDERR_FILENO, "\a", 1);
@@ -54,6 +50,7 @@ class PosixConsole : public Console {
 
  private:
   BufferedOutput output_;
+  StdinLine stdin_;
   LineReader input_;
 };
 

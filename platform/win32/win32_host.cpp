@@ -10,6 +10,7 @@
 
 #include "platform/command_line.h"
 #include "platform/host.h"
+#include "platform/win32/win32_stdin_line.h"
 
 namespace velmaron {
 
@@ -37,28 +38,24 @@ class Win32Console final : public Console {
  public:
   Win32Console()
       : output_handle_(GetStdHandle(STD_OUTPUT_HANDLE)),
-        input_handle_(GetStdHandle(STD_INPUT_HANDLE)),
         output_([this](const char* data, std::size_t size) { WriteHandle(output_handle_, data, size); },
                 IsConsole(output_handle_)),
-        input_([this](char* buffer, std::size_t capacity) -> std::size_t {
-          if (input_handle_ == nullptr || input_handle_ == INVALID_HANDLE_VALUE) return 0;
-          const DWORD wanted = capacity > 0x10000 ? 0x10000 : static_cast<DWORD>(capacity);
-          DWORD read = 0;
-          if (!ReadFile(input_handle_, buffer, wanted, &read, nullptr)) return 0;
-          return read;
-        }) {}
+        stdin_(GetStdHandle(STD_INPUT_HANDLE)),
+        input_([this](char* buffer, std::size_t capacity) { return stdin_.Read(buffer, capacity); },
+               [this](std::size_t unused) { stdin_.Leave(unused); }) {}
   ~Win32Console() override { output_.Flush(); }
 
   void Write(std::string_view text) override { output_.Write(text); }
   void EndLine() override { output_.EndLine(); }
   void Flush() override { output_.Flush(); }
   std::string ReadLine() override { return input_.ReadLine(); }
+  bool InputLineCut() const override { return input_.Cut(); }
   void Beep() override { MessageBeep(0); }
 
  private:
   HANDLE output_handle_;
-  HANDLE input_handle_;
   BufferedOutput output_;
+  Win32StdinLine stdin_;
   LineReader input_;
 };
 

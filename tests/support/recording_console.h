@@ -20,11 +20,13 @@ class RecordingConsole : public Console {
     input_.erase(0, end == std::string::npos ? input_.size() : end + 1);
     return line;
   }
+  bool InputLineCut() const override { return cut; }
   void Beep() override { ++beeps; }
 
   std::string output;
   int beeps = 0;
   int linesRead = 0;
+  bool cut = false;  // what InputLineCut says
 
  private:
   std::string input_;

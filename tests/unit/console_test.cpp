@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,10 +76,97 @@ TEST(LineReader, ReadsOneLineWhateverThePiecesTheInputComesIn) {
   }
 }
 
-TEST(LineReader, HasNoLengthLimit) {
-  const std::string big(8 << 20, 'q');
-  LineReader reader(Chunks(big, 65536));
-  EXPECT_EQ(reader.ReadLine(), big);
+// An input that can be read in pieces and given back to, as a file can: what
+// is left after a line is what the next reader of the input would get.
+struct Rewindable {
+  std::string input;
+  std::size_t chunk = 65536;
+  std::size_t pos = 0;
+  LineReader Reader(std::size_t limit = LineReader::kLineLimit) {
+    return LineReader(
+        [this](char* buffer, std::size_t capacity) {
+          const std::size_t n = std::min({chunk, capacity, input.size() - pos});
+          input.copy(buffer, n, pos);
+          pos += n;
+          return n;
+        },
+        [this](std::size_t unused) { pos -= unused; }, limit);
+  }
+  std::string Rest() const { return input.substr(pos); }
+};
+
+TEST(LineReader, TakesOneLineAndLeavesTheRestToTheNextReader) {
+  struct Case {
+    std::string input, line, rest;
+  };
+  const Case cases[] = {
+      {"31.12.2007 13:00\r\nline 2\nline 3\n", "31.12.2007 13:00", "line 2\nline 3\n"},
+      {"a\r\r\nb", "a", "b"},
+      {"before\x1a" "after\n", "before", "after\n"},
+      {"\nx", "", "x"},
+      {"no line end", "no line end", ""},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
+      Rewindable in{c.input, chunk};
+      LineReader reader = in.Reader();
+      EXPECT_EQ(reader.ReadLine(), c.line) << c.input << " chunk " << chunk;
+      EXPECT_FALSE(reader.Cut());
+      EXPECT_EQ(in.Rest(), c.rest) << c.input << " chunk " << chunk;
+    }
+  }
+}
+
+// A line may be 4 bytes long here: a CR just before the line's end does not
+// count, any other CR does, though none is kept.
+TEST(LineReader, CutsALineLongerThanTheLimitAndReadsNoFurther) {
+  struct Case {
+    std::string input, line;
+    bool cut;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"abcd\nnext", "abcd", false, "next"},
+      {"abcd\r\nnext", "abcd", false, "next"},
+      {"abcd", "abcd", false, ""},
+      {"abcd\x1a", "abcd", false, ""},
+      {"ab\rc\n", "abc", false, ""},
+      {"\r\r\r\r\r\n", "", false, ""},
+      {"abcde\n", "abcd", true, "e\n"},
+      {"ab\rcd\n", "abc", true, "d\n"},
+      {"abcd\rx\n", "abcd", true, "x\n"},
+      {"\r\r\r\r\r\rx", "", true, "\rx"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{65536}}) {
+      Rewindable in{c.input, chunk};
+      LineReader reader = in.Reader(4);
+      EXPECT_EQ(reader.ReadLine(), c.line) << c.input << " chunk " << chunk;
+      EXPECT_EQ(reader.Cut(), c.cut) << c.input << " chunk " << chunk;
+      EXPECT_EQ(in.Rest(), c.rest) << c.input << " chunk " << chunk;
+    }
+  }
+}
+
+TEST(LineReader, KeepsSixteenMebibytesOfALine) {
+  const std::string full(LineReader::kLineLimit, 'q');
+  Rewindable exact{full + "\r\nnext"};
+  LineReader reader = exact.Reader();
+  EXPECT_EQ(reader.ReadLine(), full);
+  EXPECT_FALSE(reader.Cut());
+  EXPECT_EQ(exact.Rest(), "next");
+
+  Rewindable over{full + "qq\n"};
+  LineReader cutting = over.Reader();
+  EXPECT_EQ(cutting.ReadLine(), full);
+  EXPECT_TRUE(cutting.Cut());
+  EXPECT_EQ(over.Rest(), "qq\n");
+  // Without a Leave function the reader goes on where the cut stopped.
+  LineReader keeping(Chunks(full + "qq\n", 65536));
+  EXPECT_EQ(keeping.ReadLine(), full);
+  EXPECT_TRUE(keeping.Cut());
+  EXPECT_EQ(keeping.ReadLine(), "qq");
+  EXPECT_FALSE(keeping.Cut());
 }
 
 TEST(LineReader, AFailedReadKeepsWhatWasReadAndRaisesNothing) {

@@ -166,6 +166,21 @@ TEST_F(RunProgramTest, ArgumentScan) {
   }
 }
 
+// Only the beginning of an overlong piped line is read: however much it looks
+// like a time, it is reported and nothing is set.
+TEST_F(RunProgramTest, ACutPipedLineIsNoTime) {
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut);
+    SetUp();
+    console = RecordingConsole("31.12.2007 13:00    \n");
+    console.cut = cut;
+    ProgramHost host{{"photos", "/P"}, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, disk};
+    EXPECT_EQ(RunProgram(host), 0);
+    EXPECT_EQ(console.output, cut ? std::string("Invalid timestamp: '31.12.2007 13:00    '.\r\n\r\n") + kUsage : "");
+    EXPECT_EQ(disk.TimeOf("photos"), cut ? PackDosDate(2020, 1, 1, 0, 0, 0) : PackDosDate(2007, 12, 31, 13, 0, 0));
+  }
+}
+
 // A text with an offset is that instant in every locale, also where the
 // locale's own year-first format would read the date and time and drop it.
 TEST(TypedIsoTimes, OffsetsNameAnInstantAndPlainTimesAreLocal) {
