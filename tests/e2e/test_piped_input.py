@@ -122,7 +122,7 @@ class OneLineAndNothingMore(TreeCase):
                     code, out, left = self.run_on(kind, data)
                     self.assertEqual(left, rest)
                     if isinstance(expected, bytes):
-                        self.assertEqual((out, mtime(self.path("d"))), (expected, OLD))
+                        self.assertEqual((code, out, mtime(self.path("d"))), (2, expected, OLD))
                     else:
                         self.assertEqual((code, out, mtime(self.path("d"))), (0, b"", expected))
 
@@ -193,7 +193,7 @@ class SixteenMebibytes(TreeCase):
                     self.assertEqual(mtime(self.path("d")), given_local(2008, 11, 12, 0, 0, 0))
                 else:
                     self.assertTrue(out == report(echoed), "report of %d bytes" % len(out))
-                    self.assertEqual(mtime(self.path("d")), OLD)
+                    self.assertEqual((p.returncode, mtime(self.path("d"))), (2, OLD))
 
     @unittest.skipIf(WINDOWS, "the child's peak memory from wait4")
     def test_endless_input_stops_at_16_mib_in_bounded_memory(self):
@@ -207,21 +207,21 @@ class SixteenMebibytes(TreeCase):
                     feeder = EndlessFeeder(b"y")
                     stdin, byte = feeder.read_end, b"y"
                 try:
-                    out, peak_kib = self.run_watched(stdin)
+                    code, out, peak_kib = self.run_watched(stdin)
                 finally:
                     if feeder:
                         feeder.stop()
                     else:
                         stdin.close()
                 self.assertTrue(out == report(byte * LIMIT), "report of %d bytes" % len(out))
-                self.assertEqual(mtime(self.path("d")), OLD)
+                self.assertEqual((code, mtime(self.path("d"))), (2, OLD))
                 # The kept text and its copies, with room for a sanitizer's
                 # own; a read without a bound grows by hundreds of MB a second.
                 self.assertLess(peak_kib, 256 * 1024)
 
     def run_watched(self, stdin):
         """Runs d /P, killing it should it outgrow 1 GiB (so that a fault
-        cannot take the machine's memory); returns its output and peak KiB."""
+        cannot take the machine's memory); returns its exit status, output and peak KiB."""
         env = dict(os.environ, TZ=TZ, LC_ALL="de_DE.UTF-8")
         with tempfile.TemporaryFile() as out:
             p = subprocess.Popen(RUNNER + [BIN, self.d, "/P"], stdin=stdin, stdout=out, env=env)
@@ -238,7 +238,7 @@ class SixteenMebibytes(TreeCase):
                     self.fail("killed: more than 1 GiB or two minutes")
                 time.sleep(0.01)
             out.seek(0)
-            return out.read(), usage_.ru_maxrss
+            return p.returncode, out.read(), usage_.ru_maxrss
 
 
 def resident_kib(pid):

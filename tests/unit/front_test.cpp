@@ -175,7 +175,7 @@ TEST_F(RunProgramTest, ACutPipedLineIsNoTime) {
     console = RecordingConsole("31.12.2007 13:00    \n");
     console.cut = cut;
     ProgramHost host{{"photos", "/P"}, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, disk};
-    EXPECT_EQ(RunProgram(host), 0);
+    EXPECT_EQ(RunProgram(host), cut ? 2 : 0);
     EXPECT_EQ(console.output, cut ? std::string("Invalid timestamp: '31.12.2007 13:00    '.\r\n\r\n") + kUsage : "");
     EXPECT_EQ(disk.TimeOf("photos"), cut ? PackDosDate(2020, 1, 1, 0, 0, 0) : PackDosDate(2007, 12, 31, 13, 0, 0));
   }
