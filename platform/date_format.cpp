@@ -131,14 +131,31 @@ class Scanner {
       const std::string& Text;
       bool Afternoon;
     } markers[] = {{settings.TimeAMString, false}, {Am, false}, {settings.TimePMString, true}, {Pm, true}};
+    // Markers may begin alike ("V" and "VV") or differ only in case: the
+    // longest match wins, then the one typed exactly as the locale writes it;
+    // a text that still fits morning and afternoon alike is not read at all.
+    std::optional<bool> afternoon;
+    std::size_t best = 0;
+    bool bestExact = false, tied = false;
     for (const auto& marker : markers) {
-      if (const std::size_t length = MatchNoCase(text_, pos_, marker.Text)) {
-        pos_ += length;
-        return marker.Afternoon;
+      const std::size_t length = MatchNoCase(text_, pos_, marker.Text);
+      if (length == 0) continue;
+      const bool exact = text_.compare(pos_, length, marker.Text) == 0;
+      if (length > best || (length == best && exact && !bestExact)) {
+        afternoon = marker.Afternoon;
+        best = length;
+        bestExact = exact;
+        tied = false;
+      } else if (length == best && exact == bestExact && marker.Afternoon != *afternoon) {
+        tied = true;
       }
     }
-    pos_ = start;
-    return std::nullopt;
+    if (!afternoon || tied) {
+      pos_ = start;
+      return std::nullopt;
+    }
+    pos_ += best;
+    return afternoon;
   }
 
  private:

@@ -234,6 +234,26 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
   ExpectRejected({"01:05:08.XMD", dotted});
 }
 
+// Markers that begin alike, or differ only in case: the text means the one it
+// spells out in full, else the one it spells exactly, else nothing.
+TEST(ParseStamp, MarkersThatBeginAlikeOrDifferOnlyInCase) {
+  TFormatSettings prefix = DayFirst;
+  prefix.TimeAMString = "V";
+  prefix.TimePMString = "VV";
+  TFormatSettings cased = DayFirst;
+  cased.TimeAMString = "ab";
+  cased.TimePMString = "AB";
+  const AcceptedCase cases[] = {
+      {"1:30 VV", prefix, {0, 0, 0, 13, 30}}, {"1:30 vv", prefix, {0, 0, 0, 13, 30}},
+      {"VV 1:30", prefix, {0, 0, 0, 13, 30}}, {"1:30 V", prefix, {0, 0, 0, 1, 30}},
+      {"1:30 AB", cased, {0, 0, 0, 13, 30}},  {"AB 1:30", cased, {0, 0, 0, 13, 30}},
+      {"1:30 ab", cased, {0, 0, 0, 1, 30}},
+  };
+  for (const AcceptedCase& c : cases) ExpectAccepted(c);
+  ExpectRejected({"1:30 Ab", cased});
+  ExpectRejected({"aB 1:30", cased});
+}
+
 TEST(ParseStamp, MarkersIgnoreCaseInTheLocalesCharacterSet) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
