@@ -128,11 +128,6 @@ void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
   if (job.error) std::rethrow_exception(job.error);
 }
 
-void ReportUnhandled(const char* what) {
-  std::string line = "velmaron: ";
-  line += what;
-  line += '\n';
-  WriteAll(STDERR_FILENO, line.data(), line.size());
-}
+void ReportUnhandled(const char* what) { WriteErrorLine(std::string("velmaron: ") + what); }
 
 }  // namespace velmaron
