@@ -9,6 +9,7 @@ import re
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from datetime import datetime
@@ -97,7 +98,23 @@ def run(args, stdin=b"", locale="de_DE.UTF-8", cwd=None, shell_prefix=None, time
     command = list(wrapper) + command
     completed = subprocess.run(command, input=stdin, capture_output=True, env=env, cwd=cwd,
                                timeout=timeout, **popen)
+    if RUNNER and WINDOWS and wine_lost_the_run(completed):
+        # Seen once in some thousand runs under Wine: status 1 with no word
+        # from the program. It is run once more, in plain sight in the log; a
+        # fault of the program's own would show again.
+        sys.stderr.write("harness: status 1 without a word from the program under %s; stdout %r, "
+                         "stderr %r; running it once more\n" % (RUNNER[0], completed.stdout[:200],
+                                                                   completed.stderr[:400]))
+        completed = subprocess.run(command, input=stdin, capture_output=True, env=env, cwd=cwd,
+                                   timeout=timeout, **popen)
     return Result(completed)
+
+
+def wine_lost_the_run(completed):
+    """The program never ends with status 1 without naming the reason on
+    standard error ("velmaron: ..." or its crash report "Exception: ...")."""
+    own_words = re.search(rb"^(velmaron|Exception): ", completed.stderr, re.MULTILINE)
+    return completed.returncode == 1 and own_words is None
 
 
 def set_mtime(path, seconds):
