@@ -31,6 +31,14 @@ TFormatSettings Settings(const char* dateSeparator, const char* shortDateFormat,
 
 const TFormatSettings DayFirst = Settings(".", "dd.mm.yyyy");
 
+// Day-first settings whose morning and afternoon markers are am and pm.
+TFormatSettings WithMarkers(const char* am, const char* pm) {
+  TFormatSettings s = DayFirst;
+  s.TimeAMString = am;
+  s.TimePMString = pm;
+  return s;
+}
+
 struct AcceptedCase {
   const char* Text;
   TFormatSettings Settings;
@@ -180,12 +188,8 @@ TEST(ParseStamp, YearsOfAnEraAreReadInThatEra) {
 }
 
 TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
-  TFormatSettings german = DayFirst;
-  german.TimeAMString = "vorm.";
-  german.TimePMString = "nachm.";
-  TFormatSettings noMarkers = DayFirst;
-  noMarkers.TimeAMString = "";
-  noMarkers.TimePMString = "";
+  const TFormatSettings german = WithMarkers("vorm.", "nachm.");
+  const TFormatSettings noMarkers = WithMarkers("", "");
   const AcceptedCase cases[] = {
       {"PM 1:30", DayFirst, {0, 0, 0, 13, 30}},
       {"1:30 pm", DayFirst, {0, 0, 0, 13, 30}},
@@ -216,9 +220,7 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
 
   // The locale's own text between the time and the marker, and markers in
   // other alphabets, compared without regard to case where the locale is set.
-  TFormatSettings dotted = DayFirst;
-  dotted.TimeAMString = "PD";
-  dotted.TimePMString = "MD";
+  TFormatSettings dotted = WithMarkers("PD", "MD");
   dotted.MarkerSeparator = ".";
   const AcceptedCase dottedCases[] = {
       {"28.10.2007 01:05:08.MD", dotted, {2007, 10, 28, 13, 5, 8}},
@@ -237,12 +239,8 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
 // Markers that begin alike, or differ only in case: the text means the one it
 // spells out in full, else the one it spells exactly, else nothing.
 TEST(ParseStamp, MarkersThatBeginAlikeOrDifferOnlyInCase) {
-  TFormatSettings prefix = DayFirst;
-  prefix.TimeAMString = "V";
-  prefix.TimePMString = "VV";
-  TFormatSettings cased = DayFirst;
-  cased.TimeAMString = "ab";
-  cased.TimePMString = "AB";
+  const TFormatSettings prefix = WithMarkers("V", "VV");
+  const TFormatSettings cased = WithMarkers("ab", "AB");
   const AcceptedCase cases[] = {
       {"1:30 VV", prefix, {0, 0, 0, 13, 30}}, {"1:30 vv", prefix, {0, 0, 0, 13, 30}},
       {"VV 1:30", prefix, {0, 0, 0, 13, 30}}, {"1:30 V", prefix, {0, 0, 0, 1, 30}},
@@ -257,12 +255,8 @@ TEST(ParseStamp, MarkersThatBeginAlikeOrDifferOnlyInCase) {
 TEST(ParseStamp, MarkersIgnoreCaseInTheLocalesCharacterSet) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
-  TFormatSettings greek = DayFirst;
-  greek.TimeAMString = "πμ";
-  greek.TimePMString = "μμ";
-  TFormatSettings turkish = DayFirst;
-  turkish.TimeAMString = "ÖÖ";
-  turkish.TimePMString = "ÖS";
+  const TFormatSettings greek = WithMarkers("πμ", "μμ");
+  const TFormatSettings turkish = WithMarkers("ÖÖ", "ÖS");
   const AcceptedCase cases[] = {
       {"1:44 ΜΜ", greek, {0, 0, 0, 13, 44}},   {"1:44 Μμ", greek, {0, 0, 0, 13, 44}},
       {"ΠΜ 1:44", greek, {0, 0, 0, 1, 44}},    {"1:44 ös", turkish, {0, 0, 0, 13, 44}},
