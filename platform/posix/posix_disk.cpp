@@ -267,13 +267,21 @@ bool PosixDisk::ReadListing(Level& level) {
   }
   rewinddir(dir);
   auto listing = std::make_shared<Listing>();
-  errno = 0;
-  while (const dirent* entry = readdir(dir)) {
+  // readdir says it failed only through errno, which asking for an entry's
+  // attributes in between may have set (EOPNOTSUPP where the file system has
+  // none): it is cleared before every call, so only its own failure counts.
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
     if (IsDotOrDotDot(entry->d_name)) continue;
     const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, level.path, entry->d_name);
     listing->push_back(Entry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
   }
-  const int error = errno;
   closedir(dir);
   if (error != 0) {
     Fail(error);

@@ -11,8 +11,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/disk_interface.h"
+#include "platform/posix/mount_type.h"
 
 namespace velmaron {
 namespace {
@@ -78,6 +80,14 @@ AttributeSource SourceOf(std::uint32_t fileSystemType) {
   }
 }
 
+bool MayBeNtfs3g(const std::optional<std::string>& mountType) {
+  if (!mountType || *mountType == "fuse" || *mountType == "fuseblk") return true;
+  for (const std::string_view kind : {"fuse.", "fuseblk."}) {
+    if (mountType->starts_with(kind)) return mountType->find("ntfs", kind.size()) != std::string::npos;
+  }
+  return false;
+}
+
 std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
                                               std::span<const unsigned char> answer) {
   if (source == AttributeSource::None || answer.size() != 4) return std::nullopt;
@@ -109,16 +119,18 @@ std::uint32_t WindowsAttributes::Query(int dirFd, dev_t dev, const std::string& 
   return bits.value_or(0);
 }
 
-// Asked once per file system: a tree on one disk costs one fstatfs in all.
+// Asked once per file system: a tree on one disk costs one fstatfs in all, and
+// a FUSE mount one read of the mount table.
 WindowsAttributes::Device& WindowsAttributes::DeviceOf(int dirFd, dev_t dev) {
   if (lastDevice_ < devices_.size() && devices_[lastDevice_].dev == dev) return devices_[lastDevice_];
   for (lastDevice_ = 0; lastDevice_ < devices_.size(); ++lastDevice_) {
     if (devices_[lastDevice_].dev == dev) return devices_[lastDevice_];
   }
   struct statfs fs;
-  const bool known = fstatfs(dirFd, &fs) == 0;
-  devices_.push_back(Device{dev, known ? SourceOf(static_cast<std::uint32_t>(fs.f_type))
-                                       : AttributeSource::None});
+  AttributeSource source =
+      fstatfs(dirFd, &fs) == 0 ? SourceOf(static_cast<std::uint32_t>(fs.f_type)) : AttributeSource::None;
+  if (source == AttributeSource::NtfsFuse && !MayBeNtfs3g(MountTypeOf(dev))) source = AttributeSource::None;
+  devices_.push_back(Device{dev, source});
   return devices_.back();
 }
 

@@ -30,6 +30,14 @@ enum class AttributeSource : std::uint8_t {
 // answer confirms it or rules it out.
 AttributeSource SourceOf(std::uint32_t fileSystemType);
 
+// Whether a FUSE mount of this type (as MountTypeOf names it) may be ntfs-3g:
+// "fuseblk" for a disk, plain "fuse" for an image (ntfs-3g names no subtype
+// there), or a subtype that says ntfs. sshfs, rclone and nearly every other
+// FUSE program name themselves ("fuse.sshfs") and keep no Windows attributes;
+// asking them would cost a round trip per entry on a share. An unknown type
+// is asked, and the first answer decides.
+bool MayBeNtfs3g(const std::optional<std::string>& mountType);
+
 // The faHidden and faSysFile bits of a file system's answer: the bytes its
 // xattr or ioctl wrote. Nothing when the answer is no attribute word.
 std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,

@@ -76,5 +76,23 @@ TEST(WindowsAttributesTest, OnlyWindowsFileSystemsAreAsked) {
   for (const auto& c : cases) EXPECT_EQ(SourceOf(c.type), c.source) << std::hex << c.type;
 }
 
+// ntfs-3g is asked on the mounts it makes, and nowhere else under FUSE.
+TEST(WindowsAttributesTest, OnlyFuseMountsThatMayBeNtfs3gAreAsked) {
+  const struct {
+    std::optional<std::string> type;
+    bool asked;
+  } cases[] = {
+      {"fuseblk", true},            // ntfs-3g on a disk
+      {"fuse", true},               // ntfs-3g on an image file
+      {"fuseblk.ntfs-3g", true},    {"fuse.ntfs-3g", true}, {"fuse.lowntfs-3g", true},
+      {std::nullopt, true},         // no mount table: the first answer decides
+      {"fuse.sshfs", false},        {"fuse.rclone", false}, {"fuse.s3fs", false},
+      {"fuse.velmaron_fuse_passthrough", false},
+      {"fuseblk.exfat", false},     {"ext4", false},        {"fusectl", false},
+      {"ntfs-fuse.other", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MayBeNtfs3g(c.type), c.asked) << c.type.value_or("(unknown)");
+}
+
 }  // namespace
 }  // namespace velmaron
