@@ -1,0 +1,143 @@
+"""End-to-end: a tree behind a FUSE mount that keeps no Windows attributes,
+as sshfs, rclone and most network mounts are, gives exactly what the same
+tree gives on a local disk. The mount is the project's own pass-through
+(tests/fuse), whose path the build hands over in VELMARON_FUSE_PASSTHROUGH."""
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import WINDOWS, TreeCase, local, mtime, run, set_mtime
+
+PASSTHROUGH = os.environ.get("VELMARON_FUSE_PASSTHROUGH", "")
+
+# A file system that has no extended attributes at all (getxattr ENOSYS, which
+# the kernel turns into EOPNOTSUPP), one that has none by any name (ENODATA),
+# and both again under a name that ntfs-3g may have, where the first entry is
+# asked and its answer rules Windows attributes out.
+MOUNTS = [
+    ("no extended attributes", ["--xattrs=none"]),
+    ("empty extended attributes", ["--xattrs=empty"]),
+    ("no extended attributes, named like ntfs-3g", ["--xattrs=none", "-o", "subtype=ntfs-3g"]),
+    ("empty extended attributes, named like ntfs-3g", ["--xattrs=empty", "-o", "subtype=ntfs-3g"]),
+]
+
+# Three levels, the oldest and the newest file each in a different branch,
+# and hidden entries older and newer than everything visible.
+FILES = {
+    "tree/a/b/f": local(2005, 5, 5),
+    "tree/a/b/.old": local(1990, 1, 1),
+    "tree/a/h": local(2007, 7, 7),
+    "tree/c/g": local(2006, 6, 6),
+    "tree/c/d/e": local(2008, 8, 8),
+    "tree/.cache/x": local(1991, 1, 1),
+    "tree/.newer": local(2030, 1, 1),
+}
+FOLDERS = ["tree", "tree/a", "tree/a/b", "tree/c", "tree/c/d", "tree/.cache"]
+BEFORE = local(2020, 2, 2, 12, 0, 0)
+
+
+def quietly(command):
+    try:
+        return subprocess.run(command, capture_output=True, timeout=60)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return subprocess.CompletedProcess(command, 1, b"", str(error).encode())
+
+
+@unittest.skipIf(WINDOWS, "FUSE mounts are a POSIX matter")
+class FuseWithoutWindowsAttributes(TreeCase):
+    def setUp(self):
+        super().setUp()
+        if not PASSTHROUGH or not os.path.isfile(PASSTHROUGH):
+            self.skipTest("the FUSE pass-through is not built (libfuse3-dev and pkg-config were "
+                          "not found when configuring)")
+        if not os.path.exists("/dev/fuse"):
+            self.skipTest("FUSE is unavailable here: no /dev/fuse")
+        if shutil.which("fusermount3") is None:
+            self.skipTest("not installed: fusermount3 (apt-get install fuse3)")
+
+    def make_tree(self, parent):
+        for rel, seconds in sorted(FILES.items()):
+            full = os.path.join(parent, rel)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "wb") as f:
+                f.write(b"content of " + rel.encode())
+            set_mtime(full, seconds)
+        for rel in FOLDERS:
+            set_mtime(os.path.join(parent, rel), BEFORE)
+
+    @contextlib.contextmanager
+    def mounted(self, source, options):
+        """The pass-through of source, mounted in a fresh folder of the test's
+        own; unmounted on the way out, whatever happened inside."""
+        mount_point = tempfile.mkdtemp(prefix="mounted-", dir=self.root)
+        started = quietly([PASSTHROUGH] + options + [source, mount_point])
+        if started.returncode != 0:
+            self.skipTest("FUSE is unavailable here, the pass-through cannot mount: "
+                          + started.stderr.decode(errors="replace"))
+        try:
+            yield mount_point
+        finally:
+            self.unmount(mount_point)
+
+    def unmount(self, mount_point):
+        if quietly(["fusermount3", "-u", mount_point]).returncode == 0:
+            return
+        # Still busy: detached all the same, so that nothing is left mounted.
+        lazily = quietly(["fusermount3", "-u", "-z", mount_point])
+        self.fail("could not unmount " + mount_point + " at once"
+                  + ("" if lazily.returncode == 0 else "; not even lazily"))
+
+    def folder_times(self, parent):
+        return {rel: mtime(os.path.join(parent, rel)) for rel in FOLDERS}
+
+    def test_search_list_and_times_are_those_of_a_local_disk(self):
+        # What the local disk gives is spelled out too, so that a tree left
+        # alone on both sides cannot pass for the same result.
+        settled = {"tree": local(2005, 5, 5), "tree/a": local(2005, 5, 5), "tree/a/b": local(2005, 5, 5),
+                   "tree/c": local(2006, 6, 6), "tree/c/d": local(2008, 8, 8), "tree/.cache": BEFORE}
+        newest = {"tree": local(2008, 8, 8), "tree/a": local(2007, 7, 7), "tree/a/b": local(2005, 5, 5),
+                  "tree/c": local(2008, 8, 8), "tree/c/d": local(2008, 8, 8), "tree/.cache": BEFORE}
+        untouched = dict.fromkeys(FOLDERS, BEFORE)
+        cases = [(["/S"], settled), (["/S", "/N"], newest),
+                 (["/S", "/L"], untouched), (["/S", "/N", "/L"], untouched)]
+        for number, (options, times) in enumerate(cases):
+            disk = self.path("disk-%d" % number)
+            self.make_tree(disk)
+            on_disk = run(["tree"] + options, cwd=disk)
+            self.assertEqual((on_disk.code, on_disk.err, self.folder_times(disk)), (0, b"", times), options)
+            self.assertEqual(on_disk.out == b"", "/L" not in options, options)
+            for name, mount_options in MOUNTS:
+                with self.subTest(options=options, mount=name):
+                    share = self.path("share")
+                    shutil.rmtree(share, ignore_errors=True)
+                    self.make_tree(share)
+                    with self.mounted(share, mount_options) as mount_point:
+                        on_mount = run(["tree"] + options, cwd=mount_point)
+                        seen_through_mount = self.folder_times(mount_point)
+                    self.assertEqual((on_mount.code, on_mount.out, on_mount.err), (0, on_disk.out, b""))
+                    self.assertEqual(self.folder_times(share), times)
+                    self.assertEqual(seen_through_mount, times)
+
+    def test_only_a_mount_that_may_be_ntfs3g_is_asked_for_attributes(self):
+        # With empty extended attributes every question reaches the file
+        # system, where on a share it would be a round trip.
+        cases = [("its own name", [], 0),
+                 ("named like ntfs-3g", ["-o", "subtype=ntfs-3g"], 1),
+                 ("no name, as ntfs-3g on an image", ["-o", "fsname=volume.img"], 1)]
+        for number, (name, extra, questions) in enumerate(cases):
+            with self.subTest(mount=name):
+                share, log = self.path("share-%d" % number), self.path("requests-%d.log" % number)
+                self.make_tree(share)
+                with self.mounted(share, ["--xattrs=empty", "--log=" + log] + extra) as mount_point:
+                    open(log, "w").close()  # from here on, only what the run asks
+                    r = run(["tree", "/S"], cwd=mount_point)
+                    with open(log) as f:
+                        asked = [line for line in f if line.startswith("getxattr ")]
+                self.assertEqual((r.code, r.err), (0, b""))
+                self.assertEqual(len(asked), questions, "".join(asked[:5]))
+
+if __name__ == "__main__":
+    unittest.main()
