@@ -117,6 +117,15 @@ def wine_lost_the_run(completed):
     return completed.returncode == 1 and own_words is None
 
 
+def quietly(command):
+    """Runs a helper tool (mkfs, mount, unmount) for its status and words; a
+    tool that cannot start or hangs counts as failed."""
+    try:
+        return subprocess.run(command, capture_output=True, timeout=60)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return subprocess.CompletedProcess(command, 1, b"", str(error).encode())
+
+
 def set_mtime(path, seconds):
     os.utime(path, (seconds, seconds), follow_symlinks=False)
 

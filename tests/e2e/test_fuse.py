@@ -5,11 +5,10 @@ tree gives on a local disk. The mount is the project's own pass-through
 import contextlib
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 
-from harness import WINDOWS, TreeCase, local, mtime, run, set_mtime
+from harness import WINDOWS, TreeCase, local, mtime, quietly, run, set_mtime
 
 PASSTHROUGH = os.environ.get("VELMARON_FUSE_PASSTHROUGH", "")
 
@@ -39,13 +38,6 @@ FOLDERS = ["tree", "tree/a", "tree/a/b", "tree/c", "tree/c/d", "tree/.cache"]
 BEFORE = local(2020, 2, 2, 12, 0, 0)
 
 
-def quietly(command):
-    try:
-        return subprocess.run(command, capture_output=True, timeout=60)
-    except (OSError, subprocess.TimeoutExpired) as error:
-        return subprocess.CompletedProcess(command, 1, b"", str(error).encode())
-
-
 @unittest.skipIf(WINDOWS, "FUSE mounts are a POSIX matter")
 class FuseWithoutWindowsAttributes(TreeCase):
     def setUp(self):
@@ -57,6 +49,14 @@ class FuseWithoutWindowsAttributes(TreeCase):
             self.skipTest("FUSE is unavailable here: no /dev/fuse")
         if shutil.which("fusermount3") is None:
             self.skipTest("not installed: fusermount3 (apt-get install fuse3)")
+        # Whether this machine lets us mount at all, asked once for the test
+        # so that it skips with one reason; a later mount that fails is a fault.
+        probe = tempfile.mkdtemp(prefix="probe-", dir=self.root)
+        started = quietly([PASSTHROUGH, probe, probe])
+        if started.returncode != 0:
+            self.skipTest("FUSE is unavailable here, the pass-through cannot mount: "
+                          + started.stderr.decode(errors="replace").strip())
+        self.unmount(probe)
 
     def make_tree(self, parent):
         for rel, seconds in sorted(FILES.items()):
@@ -74,9 +74,7 @@ class FuseWithoutWindowsAttributes(TreeCase):
         own; unmounted on the way out, whatever happened inside."""
         mount_point = tempfile.mkdtemp(prefix="mounted-", dir=self.root)
         started = quietly([PASSTHROUGH] + options + [source, mount_point])
-        if started.returncode != 0:
-            self.skipTest("FUSE is unavailable here, the pass-through cannot mount: "
-                          + started.stderr.decode(errors="replace"))
+        self.assertEqual(started.returncode, 0, started.stderr.decode(errors="replace"))
         try:
             yield mount_point
         finally:

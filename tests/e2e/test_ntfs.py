@@ -3,10 +3,9 @@ mounted with ntfs-3g under FUSE), where Windows marks entries hidden and
 system by attribute bits rather than by name."""
 import os
 import shutil
-import subprocess
 import unittest
 
-from harness import WINDOWS, TreeCase, local, mtime, run, set_mtime
+from harness import WINDOWS, TreeCase, local, mtime, quietly, run, set_mtime
 
 READ_ONLY, HIDDEN, SYSTEM, DIRECTORY, ARCHIVE = 0x01, 0x02, 0x04, 0x10, 0x20
 
@@ -14,13 +13,6 @@ READ_ONLY, HIDDEN, SYSTEM, DIRECTORY, ARCHIVE = 0x01, 0x02, 0x04, 0x10, 0x20
 def set_attributes(path, word):
     """Sets the Windows attribute word as ntfs-3g offers it (big-endian)."""
     os.setxattr(path, "system.ntfs_attrib_be", word.to_bytes(4, "big"), follow_symlinks=False)
-
-
-def quietly(command):
-    try:
-        return subprocess.run(command, capture_output=True, timeout=60)
-    except (OSError, subprocess.TimeoutExpired) as error:
-        return subprocess.CompletedProcess(command, 1, b"", str(error).encode())
 
 
 @unittest.skipIf(WINDOWS, "ntfs-3g mounts NTFS under FUSE on POSIX systems")
