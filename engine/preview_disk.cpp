@@ -49,31 +49,37 @@ THandle PreviewDisk::OpenDirectory(const std::string& dir) {
   return handle;
 }
 
-int PreviewDisk::SetLastWriteTime(THandle handle, TDosDate date) {
-  noDateFailed_ = date == 0;
+int PreviewDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
+  noDateFailed_ = !moment.HasDate();
   if (noDateFailed_) return static_cast<int>(real_.NoDateError());
   const auto open = handlePaths_.find(handle);
   if (open == handlePaths_.end()) return 0;
   const std::string& path = open->second;
-  const TStamp moment = DosDateToStamp(date);
-  const std::string time =
-      FormatPicture(settings_.ShortDateFormat, moment, settings_) + " " +
-      FormatPicture(settings_.LongTimeFormat, moment, settings_);
-  WriteLine(time, real_.GetLastWriteTime(handle) == date ? "=" + path : path);
-  Record(path, date);
+  const TMoment set = moment.Settled();
+  const bool unchanged = real_.GetLastWriteTime(handle).Exact == set.Exact;
+  WriteLine(TimeText(set), unchanged ? "=" + path : path);
+  Record(path, set);
   return 0;
+}
+
+std::string PreviewDisk::TimeText(const TMoment& moment) const {
+  const TStamp local = DosDateToStamp(moment.Local);
+  std::string text = FormatPicture(settings_.ShortDateFormat, local, settings_) + " " +
+                     FormatPicture(settings_.LongTimeFormat, local, settings_);
+  if (moment.Repeated) text += " " + OffsetText(moment);
+  return text;
 }
 
 // Subdirectories are settled before their parent, so once a directory is set
 // nothing below it is searched again: their records can go, and memory grows
 // with the depth and width of the tree, not its size.
-void PreviewDisk::Record(const std::string& path, TDosDate date) {
+void PreviewDisk::Record(const std::string& path, const TMoment& moment) {
   const std::string below = real_.ChildPath(path, "");
   auto first = recorded_.lower_bound(below);
   auto last = first;
   while (last != recorded_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
   recorded_.erase(first, last);
-  recorded_[path] = date;
+  recorded_[path] = moment;
 }
 
 void PreviewDisk::WriteLine(const std::string& head, const std::string& path) {
@@ -83,7 +89,7 @@ void PreviewDisk::WriteLine(const std::string& head, const std::string& path) {
   console_.EndLine();
 }
 
-TDosDate PreviewDisk::GetLastWriteTime(THandle handle) {
+TMoment PreviewDisk::GetLastWriteTime(THandle handle) {
   const auto open = handlePaths_.find(handle);
   if (open != handlePaths_.end()) {
     const auto time = recorded_.find(open->second);

@@ -16,7 +16,10 @@ namespace velmaron {
 // One line per directory the run would set, in the run's order:
 //   "<date> <time>  <path>"     the time it would get
 //   "<date> <time>  =<path>"    the time it already has, exactly
-// The time is the settings' short date and long time, as the usage screen's hint.
+// The time is the settings' short date and long time, as the usage screen's
+// hint, read in local time from the very instant the run would set. A local
+// time that occurs twice (the hour repeated when summer time ends) is followed
+// by its offset from UTC, "<date> <time> +0200", so that the two stay apart.
 // No time to take fails as the run's setting would, with the same error, so
 // that the engine reports it ("Error <N>  <path>" in a listing).
 class PreviewDisk : public DiskInterface {
@@ -28,9 +31,9 @@ class PreviewDisk : public DiskInterface {
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
-  // Lists instead of setting; fails only for date 0, with the real no-date error.
-  int SetLastWriteTime(THandle handle, TDosDate date) override;
-  TDosDate GetLastWriteTime(THandle handle) override;
+  // Lists instead of setting; fails only without a date, with the real no-date error.
+  int SetLastWriteTime(THandle handle, const TMoment& moment) override;
+  TMoment GetLastWriteTime(THandle handle) override;
   std::uint32_t NoDateError() const override;
   std::uint32_t LastError() const override;
   std::string ErrorText(std::uint32_t code) const override;
@@ -38,7 +41,8 @@ class PreviewDisk : public DiskInterface {
 
  private:
   void ReportRecorded(const std::string& dir, TSearchRec& rec) const;
-  void Record(const std::string& path, TDosDate date);
+  void Record(const std::string& path, const TMoment& moment);
+  std::string TimeText(const TMoment& moment) const;
   void WriteLine(const std::string& head, const std::string& path);
 
   DiskInterface& real_;
@@ -46,8 +50,8 @@ class PreviewDisk : public DiskInterface {
   const TFormatSettings settings_;
   std::map<std::intptr_t, std::string> searchDirs_;  // open search -> its directory
   std::map<THandle, std::string> handlePaths_;
-  std::map<std::string, TDosDate> recorded_;  // path -> the time the run would have set
-  bool noDateFailed_ = false;  // the latest call was a setting of date 0
+  std::map<std::string, TMoment> recorded_;  // path -> what the run would have left there
+  bool noDateFailed_ = false;  // the latest call was a setting without date
 };
 
 }  // namespace velmaron

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_date.h"
-
 namespace velmaron {
 namespace {
 
@@ -50,10 +48,10 @@ int ForEachEntry(DiskInterface& disk, const std::string& dir, std::uint32_t attr
 }
 
 int TouchSubdirectories(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Newest,
-                        TStamp Stamp) {
+                        const std::optional<TMoment>& Given) {
   return ForEachEntry(disk, Dir, faDirectory, EntryTimes::Skip, [&](const TSearchRec& entry) {
     if ((entry.Attr & faDirectory) != 0) {
-      TouchDirectory(disk, out, disk.ChildPath(Dir, entry.Name), true, Newest, Stamp);
+      TouchDirectory(disk, out, disk.ChildPath(Dir, entry.Name), true, Newest, Given);
     }
   });
 }
@@ -82,8 +80,8 @@ void ReportNotSet(const TouchOutput& out, const std::string& Dir, std::uint32_t 
 }  // namespace
 
 void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Recurse,
-                    bool Newest, TStamp Stamp) {
-  const int searchError = Recurse ? TouchSubdirectories(disk, out, Dir, Newest, Stamp) : 0;
+                    bool Newest, const std::optional<TMoment>& Given) {
+  const int searchError = Recurse ? TouchSubdirectories(disk, out, Dir, Newest, Given) : 0;
 
   const THandle handle = disk.OpenDirectory(Dir);
   if (!IsValidHandle(handle)) {
@@ -96,7 +94,7 @@ void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::stri
   // The entry search runs after the recursion, so it sees the subdirectories'
   // new times.
   int entryError = 0;
-  const TStamp T = (Stamp != MaxStamp) ? Stamp : ExtremeEntryStamp(disk, Dir, Newest, &entryError);
+  const TMoment T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError);
   if (entryError != 0) {
     // Entries that could not all be examined leave no time to trust: the
     // directory keeps its own, and the number says why, not merely "no date".
@@ -106,32 +104,34 @@ void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::stri
   }
   if (searchError != 0) out.Err.Report(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
 
-  const TDosDate D = (T > 0) ? StampToDosDate(T) : 0;
-  if (disk.SetLastWriteTime(handle, D) > 0) {
+  if (disk.SetLastWriteTime(handle, T) > 0) {
     const std::uint32_t code = disk.LastError();
     std::string reason = Reason(disk, code);
-    if (D == 0) {
-      reason = Stamp == MaxStamp ? "no visible entry to take a time from; time kept"
-                                 : "the given time lies outside 1980 to 2107; time kept";
+    if (!T.HasDate()) {
+      reason = !Given ? "no visible entry to take a time from; time kept"
+                      : "the given time lies outside 1980 to 2107; time kept";
     }
     ReportNotSet(out, Dir, code, reason);
   }
 }
 
-TStamp ExtremeEntryStamp(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError) {
-  const TStamp Start = Newest ? 0 : MaxStamp;
-  TStamp Best = Start;
+TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError) {
+  std::optional<TMoment> best;
   const int error = ForEachEntry(disk, Dir, faReadOnly | faDirectory | faArchive, EntryTimes::Read,
                                  [&](const TSearchRec& entry) {
                                    // An entry time the platform could not express as a DOS date
                                    // counts for neither end, rather than dragging the directory to
                                    // a false date.
-                                   if (entry.Time == kNoEntryTime) return;
-                                   const TStamp E = DosDateToStamp(entry.Time);
-                                   if (Newest ? (E > Best) : (E < Best)) Best = E;
+                                   if (!entry.Time.HasDate()) return;
+                                   // Instants, not local readings: in the hour that repeats when
+                                   // summer time ends the readings run backwards.
+                                   if (!best || (Newest ? entry.Time.Exact > best->Exact
+                                                        : entry.Time.Exact < best->Exact)) {
+                                     best = entry.Time;
+                                   }
                                  });
   if (searchError != nullptr) *searchError = error;
-  return (error != 0 || Best == Start) ? 0 : Best;
+  return (error != 0 || !best) ? TMoment{} : *best;
 }
 
 }  // namespace velmaron

@@ -2,12 +2,12 @@
 // asked, first that of every directory below it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/disk_interface.h"
-#include "platform/stamp.h"
 
 namespace velmaron {
 
@@ -22,14 +22,15 @@ struct TouchOutput {
 };
 
 // Subdirectories are settled first, so the directory sees their new times.
-// Stamp == MaxStamp derives each directory's time from its own entries. A
+// Without a given moment each directory's time comes from its own entries. A
 // failure is reported and the walk goes on; an EConvertError from an entry's
 // time passes out after every open search is closed.
 void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Recurse,
-                    bool Newest, TStamp Stamp);
+                    bool Newest, const std::optional<TMoment>& Given);
 
-// The oldest (or newest) time among Dir's visible entries, 0 when none counts.
-// A search that failed gives 0 and its error in *searchError (else 0 there).
-TStamp ExtremeEntryStamp(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError = nullptr);
+// The entry of Dir's visible ones with the oldest (or newest) instant; a
+// moment without date when none counts. A search that failed gives no date
+// and its error in *searchError (else 0 there).
+TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError = nullptr);
 
 }  // namespace velmaron

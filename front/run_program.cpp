@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/preview_disk.h"
@@ -22,7 +23,7 @@ struct ProgramState {
   bool ListOnly = false;
   std::string DirectoryArg;
   std::string StampText;
-  TStamp StampValue = MaxStamp;
+  std::optional<TMoment> Given;  // none: each directory's own entries decide
 };
 
 std::string UpperCase(std::string text) {
@@ -70,11 +71,9 @@ void ChooseStamp(ProgramHost& host, ProgramState& state) {
     if (host.Con.InputLineCut()) throw EConvertError("piped line too long");
   }
   if (state.UseCurrentTime) {
-    state.StampValue = host.Now();
-  } else if (state.StampText.empty()) {
-    state.StampValue = MaxStamp;
-  } else {
-    state.StampValue = ReadTypedStamp(state.StampText, host.Settings, YearOf(host.Now()), host.LocalOf);
+    state.Given = host.Clock();
+  } else if (!state.StampText.empty()) {
+    state.Given = ReadTypedMoment(state.StampText, host.Settings, YearOf(host.Now()), host.Moments);
   }
 }
 
@@ -89,7 +88,7 @@ void Touch(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostic
   DiskInterface& disk = state.ListOnly ? preview : host.Disk;
   const TouchOutput out{host.Con, diagnostics, state.ListOnly};
   RunWithStack(kWalkStackBytes, [&] {
-    TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.StampValue);
+    TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.Given);
   });
 }
 

@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/disk_interface.h"
-#include "platform/local_stamp.h"
+#include "platform/local_moment.h"
 #include "platform/settings.h"
 #include "platform/stamp.h"
 
@@ -19,14 +19,16 @@ namespace velmaron {
 struct ProgramHost {
   std::vector<std::string> Arguments;  // without the program's name
   TFormatSettings Settings;
-  std::function<TStamp()> Now;
+  std::function<TStamp()> Now;  // the local clock, for the year of dates written without one
   Console& Con;
   DiskInterface& Disk;
   // Whether an argument beginning with "/" is a path rather than an option
   // (absolute paths on POSIX); only the directory is ever taken from one.
   std::function<bool(const std::string&)> IsPathArgument = [](const std::string&) { return false; };
-  // How a typed time with a UTC offset becomes local time.
-  LocalOfInstant LocalOf = LocalStampOfInstant;
+  // The clock's moment, which /T sets.
+  std::function<TMoment()> Clock = CurrentMoment;
+  // How a typed time becomes the moment it stands for.
+  MomentSources Moments = {};
   // Writes one line on standard error.
   Diagnostics::Sink ErrorLine = [](std::string_view) {};
 };

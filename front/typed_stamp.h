@@ -4,20 +4,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/local_moment.h"
 #include "platform/settings.h"
 #include "platform/stamp.h"
 
 namespace velmaron {
 
-// The local time of a UTC instant: seconds since 1970 and milliseconds.
-using LocalOfInstant = std::function<TStamp(std::int64_t unixSeconds, int milliseconds)>;
+// How a typed time becomes a moment: one given with its offset from UTC is
+// that instant; a local reading is resolved by the zone's rules.
+struct MomentSources {
+  std::function<TMoment(TInstant)> OfInstant = MomentOfInstant;
+  std::function<TMoment(TDosDate)> OfLocalDate = MomentOfLocalDate;
+};
 
 // An ISO 8601 text with an offset is that instant, whatever the locale would
 // read in it; otherwise the locale's form, and failing that an ISO 8601 local
-// time. EConvertError when none fits.
-TStamp ReadTypedStamp(const std::string& text, const TFormatSettings& settings, int currentYear,
-                      const LocalOfInstant& localOf);
+// time. EConvertError when none fits. The clock plays no part beyond the year
+// that currentYear gives to dates written without one. Nothing for the local
+// time MaxStamp, which stands for no time given.
+std::optional<TMoment> ReadTypedMoment(const std::string& text, const TFormatSettings& settings, int currentYear,
+                        const MomentSources& sources);
 
 }  // namespace velmaron

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_date.h"
+#include "platform/moment.h"
 
 namespace velmaron {
 
@@ -15,13 +15,14 @@ inline constexpr std::uint32_t faSysFile = 0x04;
 inline constexpr std::uint32_t faDirectory = 0x10;
 inline constexpr std::uint32_t faArchive = 0x20;
 
-// An entry's time that cannot be packed (outside 1980..2107 in local time).
+// An entry's local time that cannot be packed (outside 1980..2107 in local time).
 inline constexpr TDosDate kNoEntryTime = 0;
 
 struct TSearchRec {
   std::string Name;
   std::uint32_t Attr = 0;
-  TDosDate Time = kNoEntryTime;  // filled only by searches that ask for times
+  TMoment Time;                  // filled only by searches that ask for times; no date
+                                 // when it cannot be packed (outside 1980..2107 locally)
   std::intptr_t Handle = -1;     // the platform's search state; -1 when closed
 };
 
@@ -57,11 +58,11 @@ class DiskInterface {
   // A handle for changing dir's times: greater than 0, or 0 or less on failure
   // (the reason in LastError, kNotDirectoryOrFile for a device or the like).
   virtual THandle OpenDirectory(const std::string& dir) = 0;
-  // Sets the last-write time from a local DOS date: 0, else the error code.
-  virtual int SetLastWriteTime(THandle handle, TDosDate date) = 0;
-  // The date whose setting would leave the handle's last-write time exactly as it is, else kNoEntryTime.
-  virtual TDosDate GetLastWriteTime(THandle handle) = 0;
-  // The error code SetLastWriteTime gives for date 0 (no time to take).
+  // Sets the last-write time to the moment's instant (Whole): 0, else the error code.
+  virtual int SetLastWriteTime(THandle handle, const TMoment& moment) = 0;
+  // The handle's last-write time as it is, exactly; a moment without date when it cannot be read.
+  virtual TMoment GetLastWriteTime(THandle handle) = 0;
+  // The error code SetLastWriteTime gives for a moment without date (no time to take).
   virtual std::uint32_t NoDateError() const = 0;
   // The error code of the last failed operation.
   virtual std::uint32_t LastError() const = 0;

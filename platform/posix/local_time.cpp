@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 
-#include "platform/local_stamp.h"
+#include "platform/local_moment.h"
 
 namespace velmaron {
 namespace {
@@ -17,17 +16,6 @@ LocalSeconds ReadingOf(const std::tm& local) {
                      static_cast<unsigned>(local.tm_mday)};
   return static_cast<LocalSeconds>(day.time_since_epoch().count()) * kDay + local.tm_hour * 3600 +
          local.tm_min * 60 + local.tm_sec;
-}
-
-LocalSeconds ReadingOf(const TStampFields& fields) {
-  std::tm local{};
-  local.tm_year = fields.Year - 1900;
-  local.tm_mon = fields.Month - 1;
-  local.tm_mday = fields.Day;
-  local.tm_hour = fields.Hour;
-  local.tm_min = fields.Minute;
-  local.tm_sec = fields.Second;
-  return ReadingOf(local);
 }
 
 std::optional<LocalSeconds> ReadingAt(std::time_t instant) {
@@ -69,11 +57,6 @@ std::optional<std::time_t> InstantAfterGap(LocalSeconds reading) {
   return best;
 }
 
-std::map<TDosDate, std::time_t>& RememberedInstants() {
-  static std::map<TDosDate, std::time_t> instants;
-  return instants;
-}
-
 }  // namespace
 
 LocalInstants InstantsOfLocalReading(LocalSeconds reading) {
@@ -94,28 +77,22 @@ LocalInstants InstantsOfLocalReading(LocalSeconds reading) {
   return found;
 }
 
-LocalDosReading ReadLocalDosDate(std::time_t seconds) {
+TMoment MomentOfInstant(TInstant instant) {
+  const auto seconds = static_cast<std::time_t>(instant.Seconds);
   std::tm local{};
-  LocalDosReading result;
-  if (localtime_r(&seconds, &local) == nullptr) return result;
+  if (localtime_r(&seconds, &local) == nullptr) return TMoment{0, instant, instant.Seconds, false};
   // A leap second (60) would not fit the five-bit half-seconds field.
-  const int second = std::min(local.tm_sec, 59);
-  result.Date = PackDosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                            local.tm_min, second);
-  if (result.Date == 0) return result;
-  result.Instant = seconds - (second % 2);
+  local.tm_sec = std::min(local.tm_sec, 59);
   const LocalSeconds reading = ReadingOf(local);
-  result.Repeated = !OffsetSteadyAround(seconds, reading - seconds) &&
-                    InstantsOfLocalReading(reading).Count > 1;
-  return result;
+  const LocalSeconds offset = reading - seconds;
+  const bool repeated = !OffsetSteadyAround(seconds, offset) && InstantsOfLocalReading(reading).Count > 1;
+  return MomentAt(instant, offset, repeated);
 }
 
-TDosDate UtcToLocalDosDate(std::time_t seconds) { return ReadLocalDosDate(seconds).Date; }
-
 bool LocalDosDateToUtc(TDosDate date, std::time_t& seconds) {
-  const std::optional<TStampFields> fields = UnpackDosDate(date);
-  if (!fields) return false;
-  const LocalSeconds reading = ReadingOf(*fields);
+  const std::optional<LocalSeconds> found = ReadingSeconds(date);
+  if (!found) return false;
+  const LocalSeconds reading = *found;
   const LocalInstants instants = InstantsOfLocalReading(reading);
   if (instants.Count > 0) {
     seconds = instants.At[0];
@@ -127,22 +104,10 @@ bool LocalDosDateToUtc(TDosDate date, std::time_t& seconds) {
   return true;
 }
 
-std::optional<std::time_t> RememberedInstant(TDosDate date) {
-  const auto& instants = RememberedInstants();
-  const auto found = instants.find(date);
-  if (found == instants.end()) return std::nullopt;
-  return found->second;
-}
-
-TStamp LocalStampOfInstant(std::int64_t unixSeconds, int milliseconds) {
-  const auto seconds = static_cast<std::time_t>(unixSeconds);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) throw EConvertError("Instant out of range");
-  const LocalDosReading reading = ReadLocalDosDate(seconds);
-  if (reading.Repeated) RememberedInstants()[reading.Date] = reading.Instant;
-  return CombineDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                         EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-                                    std::clamp(milliseconds, 0, 999)));
+TMoment MomentOfLocalDate(TDosDate local) {
+  std::time_t seconds = 0;
+  if (!LocalDosDateToUtc(local, seconds)) return TMoment{};
+  return MomentOfInstant(TInstant{seconds, 0});
 }
 
 }  // namespace velmaron

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <optional>
 
 #include "platform/dos_date.h"
 
@@ -25,25 +24,9 @@ struct LocalInstants {
 };
 LocalInstants InstantsOfLocalReading(LocalSeconds reading);
 
-// What an instant shows as a DOS date, and whether that local time occurs twice.
-struct LocalDosReading {
-  TDosDate Date = 0;       // 0 when the local year lies outside 1980..2107
-  bool Repeated = false;   // another instant shows the same local time
-  std::time_t Instant = 0; // the instant rounded down to an even second, as Date keeps it
-};
-LocalDosReading ReadLocalDosDate(std::time_t seconds);
-
-// A file's UTC time as a local DOS date (odd seconds round down);
-// kNoEntryTime (0) when the local year lies outside 1980..2107.
-TDosDate UtcToLocalDosDate(std::time_t seconds);
-
 // The UTC seconds of a local DOS date; false when the date is 0 or invalid.
 // A time that occurs twice is the earlier instant (still summer time); a time
 // skipped when summer time begins is moved forward by the length of the gap.
 bool LocalDosDateToUtc(TDosDate date, std::time_t& seconds);
-
-// The instant that LocalStampOfInstant last turned into this local date, kept
-// only for dates that occur twice: nothing for any other date.
-std::optional<std::time_t> RememberedInstant(TDosDate date);
 
 }  // namespace velmaron

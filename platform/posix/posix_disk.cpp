@@ -12,9 +12,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "platform/posix/free_descriptors.h"
-#include "platform/posix/local_time.h"
+#include "platform/local_moment.h"
 
 namespace velmaron {
 namespace {
@@ -50,13 +51,8 @@ bool SameDirectory(int fd, dev_t dev, ino_t ino) {
   return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
-// Only a whole even second that a setting gives back unchanged counts: a
-// fraction or an odd second would be moved by the setting.
-TDosDate ExactDosDate(const timespec& mtime) {
-  const TDosDate date = UtcToLocalDosDate(mtime.tv_sec);
-  std::time_t back = 0;
-  if (mtime.tv_nsec != 0 || !LocalDosDateToUtc(date, back) || back != mtime.tv_sec) return kNoEntryTime;
-  return date;
+TMoment MomentOfFileTime(const timespec& mtime) {
+  return MomentOfInstant(TInstant{mtime.tv_sec, static_cast<std::int32_t>(mtime.tv_nsec)});
 }
 
 bool IsDotOrDotDot(const char* name) {
@@ -294,7 +290,6 @@ bool PosixDisk::ReadListing(Level& level) {
 int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
                          TSearchRec& rec) {
   rec.Handle = -1;
-  if (times == EntryTimes::Read) entryInstants_.Start(dir);
   Level* level = Locate(dir);
   if (level == nullptr) {
     // A named plain file is searched like a directory without entries.
@@ -342,7 +337,7 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
     const std::uint32_t hidden = (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
     if ((hidden & ~search.attrs) != 0) continue;
     bool isDir = entry.type == DT_DIR;
-    LocalDosReading time;
+    TMoment time;
     if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN) {
       Level* level = Locate(search.path);
       struct stat st;
@@ -352,13 +347,12 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
         return Fail(errno);
       }
       isDir = S_ISDIR(st.st_mode);
-      if (search.times == EntryTimes::Read) time = ReadLocalDosDate(st.st_mtim.tv_sec);
+      if (search.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
     }
     if (isDir && (search.attrs & faDirectory) == 0) continue;
-    if (search.times == EntryTimes::Read) entryInstants_.Note(search.path, time);
     rec.Name = entry.name;
     rec.Attr = (isDir ? faDirectory : faArchive) | hidden;
-    rec.Time = time.Date;
+    rec.Time = time;
     return 0;
   }
   return kNoEntries;
@@ -401,27 +395,26 @@ const PosixDisk::Handle* PosixDisk::OpenHandle(THandle handle) const {
 
 std::uint32_t PosixDisk::NoDateError() const { return EINVAL; }
 
-TDosDate PosixDisk::GetLastWriteTime(THandle handle) {
+TMoment PosixDisk::GetLastWriteTime(THandle handle) {
   const Handle* open = OpenHandle(handle);
-  if (open == nullptr) return kNoEntryTime;
+  if (open == nullptr) return TMoment{};
   int fd = open->pathFd;
   if (fd < 0) {
     const Level* level = Locate(open->path);
-    if (level == nullptr) return kNoEntryTime;
+    if (level == nullptr) return TMoment{};
     fd = level->fd;
   }
   struct stat st;
-  return fstat(fd, &st) == 0 ? ExactDosDate(st.st_mtim) : kNoEntryTime;
+  return fstat(fd, &st) == 0 ? MomentOfFileTime(st.st_mtim) : TMoment{};
 }
 
-int PosixDisk::SetLastWriteTime(THandle handle, TDosDate date) {
+int PosixDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
   const Handle* found = OpenHandle(handle);
   if (found == nullptr) return Fail(EBADF);
   const Handle& open = *found;
-  // No date (0) or an impossible one fails before anything is touched.
-  const std::optional<std::time_t> seconds = InstantToSet(open.path, date);
-  if (!seconds) return Fail(EINVAL);
-  const timespec times[2] = {{0, UTIME_OMIT}, {*seconds, 0}};
+  // No date fails before anything is touched.
+  if (!moment.HasDate()) return Fail(EINVAL);
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<std::time_t>(moment.Whole), 0}};
   if (open.pathFd >= 0) {
     const std::string viaProc = "/proc/self/fd/" + std::to_string(open.pathFd);
     if (utimensat(AT_FDCWD, viaProc.c_str(), times, 0) == 0) return 0;
@@ -431,17 +424,6 @@ int PosixDisk::SetLastWriteTime(THandle handle, TDosDate date) {
   Level* level = Locate(open.path);
   if (level == nullptr) return lastError_;
   return futimens(level->fd, times) == 0 ? 0 : Fail(errno);
-}
-
-// A local date that occurs twice gets the instant it came from: that of the
-// directory's own entry, else that of the clock or of a time given with its
-// offset; anything else the one reading that LocalDosDateToUtc documents.
-std::optional<std::time_t> PosixDisk::InstantToSet(const std::string& dir, TDosDate date) const {
-  if (const std::optional<std::time_t> entry = entryInstants_.InstantOf(dir, date)) return entry;
-  if (const std::optional<std::time_t> given = RememberedInstant(date)) return given;
-  std::time_t seconds = 0;
-  if (!LocalDosDateToUtc(date, seconds)) return std::nullopt;
-  return seconds;
 }
 
 void PosixDisk::CloseHandle(THandle handle) {

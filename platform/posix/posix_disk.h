@@ -8,14 +8,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/disk_interface.h"
-#include "platform/posix/entry_instants.h"
 #include "platform/posix/windows_attributes.h"
 
 namespace velmaron {
@@ -34,8 +31,8 @@ class PosixDisk : public DiskInterface {
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
-  int SetLastWriteTime(THandle handle, TDosDate date) override;
-  TDosDate GetLastWriteTime(THandle handle) override;
+  int SetLastWriteTime(THandle handle, const TMoment& moment) override;
+  TMoment GetLastWriteTime(THandle handle) override;
   std::uint32_t NoDateError() const override;
   std::uint32_t LastError() const override;
   std::string ErrorText(std::uint32_t code) const override;
@@ -87,7 +84,6 @@ class PosixDisk : public DiskInterface {
   int WithDescriptor(Open open);
   bool NarrowWindow();
   int Fail(int error);
-  std::optional<std::time_t> InstantToSet(const std::string& dir, TDosDate date) const;
   const Handle* OpenHandle(THandle handle) const;
 
   std::size_t maxOpenLevels_;
@@ -97,7 +93,6 @@ class PosixDisk : public DiskInterface {
   std::vector<Handle> handles_;
   WindowsAttributes windowsAttributes_;
   int lastError_ = 0;
-  EntryInstants entryInstants_;  // of the latest search that read times
 };
 
 }  // namespace velmaron

@@ -6,13 +6,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 
 #include "platform/host.h"
-#include "platform/local_stamp.h"
+#include "platform/local_moment.h"
 #include "platform/posix/posix_disk.h"
 #include "platform/posix/stdin_line.h"
 
@@ -73,7 +75,17 @@ bool SlashArgumentNamesPath(const std::string& arg) {
 TStamp CurrentStamp() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return LocalStampOfInstant(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
+  std::tm local{};
+  if (localtime_r(&now.tv_sec, &local) == nullptr) throw EConvertError("Clock out of range");
+  return CombineDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                         EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                                    static_cast<int>(now.tv_nsec / 1000000)));
+}
+
+TMoment CurrentMoment() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return MomentOfInstant(TInstant{now.tv_sec, static_cast<std::int32_t>(now.tv_nsec)});
 }
 
 std::unique_ptr<Console> OpenConsole() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/disk_interface.h"
+#include "platform/win32/file_time.h"
 
 namespace velmaron {
 
@@ -43,10 +44,22 @@ bool UtcFileTime(TDosDate date, FILETIME& utc) {
          LocalFileTimeToFileTime(&local, &utc);
 }
 
+// A file time with its local DOS date; the instant a setting gives is that
+// date made UTC again, as the system's own calls make it.
+TMoment MomentOfFileTime(const FILETIME& utc) {
+  TMoment moment;
+  moment.Exact = InstantOfFileTime(utc);
+  moment.Local = LocalDosTime(utc);
+  FILETIME whole;
+  if (moment.Local == kNoEntryTime || !UtcFileTime(moment.Local, whole)) return TMoment{kNoEntryTime, moment.Exact};
+  moment.Whole = InstantOfFileTime(whole).Seconds;
+  return moment;
+}
+
 void Fill(const WIN32_FIND_DATAA& data, TSearchRec& rec) {
   rec.Name = data.cFileName;
   rec.Attr = data.dwFileAttributes;
-  rec.Time = LocalDosTime(data.ftLastWriteTime);
+  rec.Time = MomentOfFileTime(data.ftLastWriteTime);
 }
 
 // A failure whose error code got lost still has to read as a failure.
@@ -157,28 +170,21 @@ class Win32Disk final : public DiskInterface {
     return reinterpret_cast<THandle>(handle);
   }
 
-  int SetLastWriteTime(THandle handle, TDosDate date) override {
-    // 0 packs no date at all; refuse it before anything is changed.
-    if (date == 0) {
+  int SetLastWriteTime(THandle handle, const TMoment& moment) override {
+    // No date at all; refuse it before anything is changed.
+    if (!moment.HasDate()) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return ERROR_INVALID_PARAMETER;
     }
-    FILETIME utc;
-    if (!UtcFileTime(date, utc) || !SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc)) {
-      return ErrorOf(GetLastError());
-    }
+    const FILETIME utc = FileTimeOfSeconds(moment.Whole);
+    if (!SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc)) return ErrorOf(GetLastError());
     return 0;
   }
 
-  TDosDate GetLastWriteTime(THandle handle) override {
-    FILETIME current, back;
-    if (!GetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &current)) return kNoEntryTime;
-    // A time between two-second steps would be moved by the setting.
-    const TDosDate date = LocalDosTime(current);
-    if (date == kNoEntryTime || !UtcFileTime(date, back) || CompareFileTime(&back, &current) != 0) {
-      return kNoEntryTime;
-    }
-    return date;
+  TMoment GetLastWriteTime(THandle handle) override {
+    FILETIME current;
+    if (!GetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &current)) return TMoment{};
+    return MomentOfFileTime(current);
   }
 
   std::uint32_t NoDateError() const override { return ERROR_INVALID_PARAMETER; }

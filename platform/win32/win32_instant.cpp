@@ -1,8 +1,7 @@
 #include <windows.h>
 
-#include <chrono>
-
-#include "platform/local_stamp.h"
+#include "platform/local_moment.h"
+#include "platform/win32/file_time.h"
 
 namespace velmaron {
 namespace {
@@ -13,25 +12,29 @@ std::int64_t CurrentBiasSeconds() {
   FILETIME utc, local;
   GetSystemTimeAsFileTime(&utc);
   if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
-  const auto ticks = [](const FILETIME& t) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-  };
-  return (ticks(local) - ticks(utc)) / 10'000'000;
+  return (FileTimeTicks(local) - FileTimeTicks(utc)) / kFileTimeTicksPerSecond;
 }
 
 }  // namespace
 
-TStamp LocalStampOfInstant(std::int64_t unixSeconds, int milliseconds) {
-  using namespace std::chrono;
-  // Counted here rather than through FILETIME, which cannot hold years before 1601.
-  const sys_seconds local{seconds{unixSeconds + CurrentBiasSeconds()}};
-  const sys_days day = floor<days>(local);
-  const year_month_day date{day};
-  const hh_mm_ss<seconds> time{local - day};
-  return CombineDateTime(EncodeDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                                    static_cast<int>(static_cast<unsigned>(date.day()))),
-                         EncodeTime(static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                                    static_cast<int>(time.seconds().count()), milliseconds));
+// Counted here rather than through FILETIME, which cannot hold years before 1601.
+TMoment MomentOfInstant(TInstant instant) { return MomentAt(instant, CurrentBiasSeconds(), false); }
+
+TMoment MomentOfLocalDate(TDosDate local) {
+  FILETIME localTime, utc;
+  if (local == 0 ||
+      !DosDateTimeToFileTime(static_cast<WORD>(local >> 16), static_cast<WORD>(local & 0xFFFF), &localTime) ||
+      !LocalFileTimeToFileTime(&localTime, &utc)) {
+    return TMoment{};
+  }
+  const TInstant instant = InstantOfFileTime(utc);
+  return TMoment{local, instant, instant.Seconds, false};
+}
+
+TMoment CurrentMoment() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return MomentOfInstant(InstantOfFileTime(now));
 }
 
 }  // namespace velmaron

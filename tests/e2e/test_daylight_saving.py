@@ -66,18 +66,25 @@ class RepeatedAndSkippedHours(TreeCase):
                 self.assertEqual((mtime(self.path("t", "a")), mtime(self.path("t", "b"))), (july, entry))
 
     def test_typed_times_in_the_repeated_and_the_skipped_hour(self):
+        # The listing names the instant the run sets: the repeated reading
+        # with its offset, the gap's reading as the time it moves to.
         cases = [
-            (BERLIN, "28.10.2007 02:30", utc(2007, 10, 28, 0, 30, 0)),   # the earlier instant
-            (BERLIN, "25.03.2007 02:30", utc(2007, 3, 25, 1, 30, 0)),    # forward by the gap: 03:30
-            (SYDNEY, "05.04.2026 02:30", utc(2026, 4, 4, 15, 30, 0)),
-            (SYDNEY, "04.10.2026 02:30", utc(2026, 10, 3, 16, 30, 0)),
+            (BERLIN, "28.10.2007 02:30", utc(2007, 10, 28, 0, 30, 0), "28.10.2007 02:30:00 +0200"),
+            (BERLIN, "25.03.2007 02:30", utc(2007, 3, 25, 1, 30, 0), "25.03.2007 03:30:00"),
+            (SYDNEY, "05.04.2026 02:30", utc(2026, 4, 4, 15, 30, 0), "05.04.2026 02:30:00 +1100"),
+            (SYDNEY, "04.10.2026 02:30", utc(2026, 10, 3, 16, 30, 0), "04.10.2026 03:30:00"),
         ]
         self.make(["d/"], {"d/": OLD})
-        for zone, text, expected in cases:
+        d = arg_path(self.path("d"))
+        for zone, text, expected, listed in cases:
             with self.subTest(zone=zone, text=text):
-                r = run_in(zone, [arg_path(self.path("d")), text])
+                r = run_in(zone, [d, text, "/L"])
+                self.assertEqual((r.code, r.out), (0, ("%s  %s\r\n" % (listed, d)).encode()))
+                r = run_in(zone, [d, text])
                 self.assertEqual((r.code, r.out), (0, b""))
                 self.assertEqual(mtime(self.path("d")), expected)
+                r = run_in(zone, [d, text, "/L"])
+                self.assertEqual((r.code, r.out), (0, ("%s  =%s\r\n" % (listed, d)).encode()))
 
 
 if __name__ == "__main__":

@@ -27,7 +27,25 @@ constexpr std::uint32_t kBadHandle = 6;
 
 void MemoryDisk::Add(const std::string& path, std::uint32_t attr, TDosDate time) {
   nodes_.at(ParentOf(path)).children.push_back(NameOf(path));
-  nodes_[path] = Node{attr, time, {}};
+  nodes_[path] = Node{attr, time, std::nullopt, {}};
+}
+
+void MemoryDisk::AddFile(const std::string& path, const TMoment& moment) {
+  Add(path, faArchive, moment.Local);
+  nodes_.at(path).moment = moment;
+}
+
+TMoment MemoryDisk::UtcMoment(TDosDate date) {
+  if (date == kNoEntryTime) return TMoment{};
+  const std::optional<std::int64_t> seconds = ReadingSeconds(date);
+  if (!seconds) throw EConvertError("Invalid DOS date and time");
+  return MomentAt(TInstant{*seconds, 0}, 0, false);
+}
+
+// Converted as the search hands it out, so that a bad date fails inside the walk.
+TMoment MemoryDisk::MomentOf(const std::string& path) const {
+  const Node& node = nodes_.at(path);
+  return node.moment ? *node.moment : UtcMoment(node.time);
 }
 
 void MemoryDisk::AddDir(const std::string& path, TDosDate time, std::uint32_t extraAttr) {
@@ -51,7 +69,7 @@ bool MemoryDisk::Advance(Search& search, TSearchRec& rec) {
     if (i < 2) {
       rec.Name = kDots[i];
       rec.Attr = faDirectory;
-      rec.Time = dir.time;
+      rec.Time = MomentOf(search.dir);
       return true;
     }
     const std::string& name = dir.children[i - 2];
@@ -59,7 +77,7 @@ bool MemoryDisk::Advance(Search& search, TSearchRec& rec) {
     if (!Qualifies(node.attr, search.attrs)) continue;
     rec.Name = name;
     rec.Attr = node.attr;
-    rec.Time = node.time;
+    rec.Time = MomentOf(ChildPath(search.dir, name));
     return true;
   }
   return false;
@@ -109,7 +127,7 @@ THandle MemoryDisk::OpenDirectory(const std::string& dir) {
   return handle;
 }
 
-int MemoryDisk::SetLastWriteTime(THandle handle, TDosDate date) {
+int MemoryDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
   const auto open = handles_.find(handle);
   if (open == handles_.end()) return static_cast<int>(lastError_ = kBadHandle);
   const std::string& path = open->second;
@@ -117,15 +135,17 @@ int MemoryDisk::SetLastWriteTime(THandle handle, TDosDate date) {
     return static_cast<int>(lastError_ = error->second);
   }
   // As the real platforms do, no date (0) is refused with "invalid parameter".
-  if (date == 0) return static_cast<int>(lastError_ = kNoDate);
-  nodes_.at(path).time = date;
-  setLog_.push_back(path + "=" + std::to_string(date));
+  if (!moment.HasDate()) return static_cast<int>(lastError_ = kNoDate);
+  Node& node = nodes_.at(path);
+  node.time = moment.Local;
+  node.moment = moment.Settled();
+  setLog_.push_back(path + "=" + std::to_string(moment.Local));
   return 0;
 }
 
-TDosDate MemoryDisk::GetLastWriteTime(THandle handle) {
+TMoment MemoryDisk::GetLastWriteTime(THandle handle) {
   const auto open = handles_.find(handle);
-  return open == handles_.end() ? kNoEntryTime : nodes_.at(open->second).time;
+  return open == handles_.end() ? TMoment{} : MomentOf(open->second);
 }
 
 std::string MemoryDisk::ErrorText(std::uint32_t code) const {

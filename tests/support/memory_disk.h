@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,19 @@ namespace velmaron::testing {
 
 class MemoryDisk : public DiskInterface {
  public:
+  // A time is a local DOS date in a zone that is UTC all year, unless the
+  // node was given a moment of its own (or was set to one).
   struct Node {
     std::uint32_t attr = faArchive;
     TDosDate time = 0;
+    std::optional<TMoment> moment;
     std::vector<std::string> children;  // names, in the order of the search
   };
 
   // Adds a directory or file at "a/b/c"; its parent must exist (the root "" does).
   void AddDir(const std::string& path, TDosDate time, std::uint32_t extraAttr = 0);
   void AddFile(const std::string& path, TDosDate time, std::uint32_t extraAttr = 0);
+  void AddFile(const std::string& path, const TMoment& moment);
 
   // Every search of path fails; a search that reads times fails; the open fails.
   void FailSearch(const std::string& path, std::uint32_t error = kAccessDenied) { searchErrors_[path] = error; }
@@ -28,9 +33,14 @@ class MemoryDisk : public DiskInterface {
   void FailOpen(const std::string& path, std::uint32_t error = kAccessDenied) { openErrors_[path] = error; }
   void FailSet(const std::string& path, std::uint32_t error) { setErrors_[path] = error; }
 
-  // The times set, in order: "path=date".
+  // The moment of a local DOS date in a zone that is UTC all year;
+  // EConvertError when a field is out of range.
+  static TMoment UtcMoment(TDosDate date);
+
+  // The times set, in order: "path=date" with the local DOS date.
   const std::vector<std::string>& SetLog() const { return setLog_; }
   TDosDate TimeOf(const std::string& path) const { return nodes_.at(path).time; }
+  TMoment MomentOf(const std::string& path) const;
   int OpenSearches() const { return openSearches_; }
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
@@ -39,8 +49,8 @@ class MemoryDisk : public DiskInterface {
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
-  int SetLastWriteTime(THandle handle, TDosDate date) override;
-  TDosDate GetLastWriteTime(THandle handle) override;
+  int SetLastWriteTime(THandle handle, const TMoment& moment) override;
+  TMoment GetLastWriteTime(THandle handle) override;
   std::uint32_t NoDateError() const override { return kNoDate; }
   std::uint32_t LastError() const override { return lastError_; }
   std::string ErrorText(std::uint32_t code) const override;
@@ -60,7 +70,7 @@ class MemoryDisk : public DiskInterface {
   void Add(const std::string& path, std::uint32_t attr, TDosDate time);
   bool Advance(Search& search, TSearchRec& rec);
 
-  std::map<std::string, Node> nodes_{{"", Node{faDirectory, 0, {}}}};
+  std::map<std::string, Node> nodes_{{"", Node{faDirectory, 0, std::nullopt, {}}}};
   std::map<std::string, std::uint32_t> searchErrors_, timeErrors_, openErrors_, setErrors_;
   std::map<std::intptr_t, Search> searches_;
   std::map<THandle, std::string> handles_;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "front/run_program.h"
-#include "platform/local_stamp.h"
+#include "platform/local_moment.h"
 #include "platform/posix/posix_disk.h"
 #include "support/recording_console.h"
 #include "support/zone_guard.h"
@@ -67,10 +67,11 @@ class DaylightSavingRun : public ::testing::Test {
     EXPECT_EQ(stat((root / rel).c_str(), &st), 0) << rel;
     return st.st_mtim.tv_sec;
   }
-  void Run(std::vector<std::string> args, std::function<TStamp()> now = [] { return MaxStamp; }) {
+  void Run(std::vector<std::string> args, std::function<TMoment()> clock = CurrentMoment) {
     PosixDisk disk;
     RecordingConsole console;
-    ProgramHost host{std::move(args), TFormatSettings{}, std::move(now), console, disk};
+    ProgramHost host{std::move(args), TFormatSettings{}, [] { return EncodeDate(2026, 6, 1); }, console, disk};
+    host.Clock = std::move(clock);
     host.IsPathArgument = [](const std::string& arg) { return fs::exists(arg); };
     EXPECT_EQ(RunProgram(host), 0);
     EXPECT_EQ(console.output, "");
@@ -99,8 +100,23 @@ TEST_F(DaylightSavingRun, CurrentTimeIsTheClocksInstantInEveryHour) {
   for (const Case& c : cases) {
     ZoneGuard zone(c.Zone);
     // The clock behind the program's own seam, read exactly as the platform reads it.
-    Run({(root / "d").string(), "/T"}, [&] { return LocalStampOfInstant(Utc(c.Now), 900); });
+    Run({(root / "d").string(), "/T"}, [&] { return MomentOfInstant(TInstant{Utc(c.Now), 900'000'000}); });
     EXPECT_EQ(Time("d"), Utc(c.Now) - Utc(c.Now) % 2) << c.Name;
+  }
+}
+
+// A typed local time in the repeated hour is the earlier instant, whatever
+// the clock reads and whatever the process converted before it.
+TEST_F(DaylightSavingRun, ATypedTimeInTheRepeatedHourIsTheEarlierInstantWhateverCameBefore) {
+  const sys_seconds summer = sys_days{2026y / October / 25} + 30min;  // 02:30 CEST
+  Make({{"d/", sys_days{2001y / January / 1}}, {"e/", sys_days{2001y / January / 1}}});
+  ZoneGuard zone("Europe/Berlin");
+  for (const sys_seconds clock : {summer, summer + 1h, summer + 1h + 2s, summer}) {
+    const auto atClock = [&] { return MomentOfInstant(TInstant{Utc(clock), 0}); };
+    Run({(root / "e").string(), "/T"}, atClock);
+    Run({(root / "d").string(), "2026-10-25", "02:30:00"}, atClock);
+    EXPECT_EQ(Time("d"), Utc(summer)) << "clock at " << Utc(clock);
+    EXPECT_EQ(Time("e"), Utc(clock)) << "clock at " << Utc(clock);
   }
 }
 
@@ -131,10 +147,13 @@ TEST_F(DaylightSavingRun, ADirectoryGetsTheInstantOfOneOfItsEntries) {
       {"shared local time as the newest", {{"d/", old}, {"d/f", summer}, {"d/g", winter}, {"d/h", dayBefore}},
        {"/N"}, {{"d", winter}}},
       {"shared local time as both ends", {{"d/", old}, {"d/f", summer}, {"d/g", winter}}, {"/N"},
-       {{"d", summer}}},
-      // Within the repeated hour entries are compared by their local time.
+       {{"d", winter}}},
+      // Within the repeated hour the local readings run backwards: entries are
+      // compared by their instants.
       {"earlier local time, later instant", {{"d/", old}, {"d/f", summer + 20min}, {"d/g", winter - 20min}},
-       {}, {{"d", winter - 20min}}},
+       {}, {{"d", summer + 20min}}},
+      {"later local time, earlier instant as the newest",
+       {{"d/", old}, {"d/f", summer + 20min}, {"d/g", winter - 20min}}, {"/N"}, {{"d", winter - 20min}}},
   };
   ZoneGuard zone("Europe/Berlin");
   for (const Case& c : cases) {

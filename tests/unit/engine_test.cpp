@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/touch.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
@@ -16,13 +18,18 @@ TDosDate Dos(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return PackDosDate(y, mo, d, h, mi, s);
 }
 
-TStamp At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0);
+// A given local time, as the front end hands it over in a zone that is UTC all year.
+std::optional<TMoment> Given(TStamp local) { return MemoryDisk::UtcMoment(StampToDosDate(local)); }
+
+std::optional<TMoment> At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return Given(EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0));
 }
+
+const std::optional<TMoment> kFromEntries = std::nullopt;
 
 class EngineTest : public ::testing::Test {
  protected:
-  void Touch(const std::string& dir, bool recurse, bool newest, TStamp stamp) {
+  void Touch(const std::string& dir, bool recurse, bool newest, const std::optional<TMoment>& stamp) {
     TouchDirectory(disk, TouchOutput{console, errors.diagnostics}, dir, recurse, newest, stamp);
   }
   MemoryDisk disk;
@@ -47,7 +54,7 @@ TEST_F(EngineTest, ParentsTakeTheirSubdirectoriesNewTimes) {
   disk.AddDir("top/only", Dos(2020, 1, 1));
   disk.AddFile("top/only/a.jpg", Dos(2003, 5, 6, 7, 8, 10));
   disk.AddFile("top/only/b.jpg", Dos(2004, 1, 1));
-  Touch("top", true, false, MaxStamp);
+  Touch("top", true, false, kFromEntries);
   EXPECT_EQ(disk.TimeOf("top/only"), Dos(2003, 5, 6, 7, 8, 10));
   EXPECT_EQ(disk.TimeOf("top"), Dos(2003, 5, 6, 7, 8, 10));
 }
@@ -67,7 +74,7 @@ TEST_F(EngineTest, OldestAndNewestIgnoreHiddenAndSystemEntries) {
     d.AddFile("top/a", Dos(2001, 2, 3));
     d.AddFile("top/b", Dos(2005, 6, 7));
     d.AddFile("top/c", Dos(2003, 1, 1));
-    TouchDirectory(d, TouchOutput{console, errors.diagnostics}, "top", true, c.newest, MaxStamp);
+    TouchDirectory(d, TouchOutput{console, errors.diagnostics}, "top", true, c.newest, kFromEntries);
     EXPECT_EQ(d.TimeOf("top"), c.expected) << "newest=" << c.newest;
     // A hidden subdirectory is neither entered nor counted.
     EXPECT_EQ(d.TimeOf("top/hidden-dir"), Dos(1985, 1, 1));
@@ -79,26 +86,48 @@ TEST_F(EngineTest, EqualOldestTimesAndUnpackableEntriesAreHandled) {
   disk.AddFile("top/unpackable", kNoEntryTime);
   disk.AddFile("top/first", Dos(2002, 2, 2));
   disk.AddFile("top/second", Dos(2002, 2, 2));
-  EXPECT_EQ(ExtremeEntryStamp(disk, "top", false), At(2002, 2, 2));
-  EXPECT_EQ(ExtremeEntryStamp(disk, "top", true), At(2002, 2, 2));
+  EXPECT_EQ(ExtremeEntryMoment(disk, "top", false).Local, Dos(2002, 2, 2));
+  EXPECT_EQ(ExtremeEntryMoment(disk, "top", true).Local, Dos(2002, 2, 2));
+}
+
+// In the hour that repeats when summer time ends the local readings run
+// backwards: 02:45 in summer time comes before 02:30 in winter time. The
+// oldest and the newest are the instants', and the directory gets exactly
+// the chosen entry's instant, rounded down to two seconds.
+TEST_F(EngineTest, OldestAndNewestAreChosenByInstantNotByLocalReading) {
+  constexpr std::int64_t kSummer = 2 * 3600, kWinter = 3600;
+  const std::int64_t repeatDay = *ReadingSeconds(Dos(2007, 10, 28));
+  const TMoment summer = MomentAt(TInstant{repeatDay + 45 * 60 + 1, 700}, kSummer, true);  // 02:45:01 CEST
+  const TMoment winter = MomentAt(TInstant{repeatDay + 90 * 60 + 1, 0}, kWinter, true);    // 02:30:01 CET
+  ASSERT_GT(summer.Local, winter.Local);
+  for (const bool newest : {false, true}) {
+    MemoryDisk d;
+    d.AddDir("top", Dos(2020, 1, 1));
+    d.AddFile("top/later-reading", summer);
+    d.AddFile("top/earlier-reading", winter);
+    TouchDirectory(d, TouchOutput{console, errors.diagnostics}, "top", false, newest, kFromEntries);
+    const TMoment& chosen = newest ? winter : summer;
+    EXPECT_EQ(d.MomentOf("top").Exact, (TInstant{chosen.Exact.Seconds - 1, 0})) << newest;
+    EXPECT_EQ(d.TimeOf("top"), chosen.Local) << newest;
+  }
 }
 
 TEST_F(EngineTest, NoDateIsPassedOnAndItsFailureReportedWithTheReason) {
   // An empty directory, and given times outside the DOS range, all give D = 0.
   const std::string noEntry = "velmaron: empty: no visible entry to take a time from; time kept";
   const std::string outside = "velmaron: empty: the given time lies outside 1980 to 2107; time kept";
-  const std::pair<TStamp, std::string> cases[] = {{MaxStamp, noEntry},
-                                                  {At(1979, 12, 31, 23, 59, 59), outside},
-                                                  {At(2108, 1, 1), outside},
-                                                  {EncodeTime(13, 44, 0, 0), outside}};
+  const std::pair<std::optional<TMoment>, std::string> cases[] = {{kFromEntries, noEntry},
+                                                                  {At(1979, 12, 31, 23, 59, 59), outside},
+                                                                  {At(2108, 1, 1), outside},
+                                                                  {Given(EncodeTime(13, 44, 0, 0)), outside}};
   for (const auto& [stamp, line] : cases) {
     MemoryDisk d;
     RecordingConsole c;
     RecordedErrors e;
     d.AddDir("empty", Dos(2020, 1, 1));
     TouchDirectory(d, TouchOutput{c, e.diagnostics}, "empty", false, false, stamp);
-    EXPECT_EQ(c.output, "Error 87\r\n") << stamp;
-    EXPECT_EQ(e.lines, std::vector<std::string>{line}) << stamp;
+    EXPECT_EQ(c.output, "Error 87\r\n") << line;
+    EXPECT_EQ(e.lines, std::vector<std::string>{line});
     EXPECT_TRUE(e.diagnostics.AnyFailure());
     EXPECT_EQ(d.TimeOf("empty"), Dos(2020, 1, 1));
   }
@@ -135,7 +164,7 @@ TEST_F(EngineTest, ACleanWalkReportsNothing) {
   disk.AddDir("top/.hidden/x", Dos(2020, 1, 1));
   disk.FailOpen("top/.hidden/x");
   disk.AddFile("top/f", Dos(2001, 1, 1));
-  Touch("top", true, false, MaxStamp);
+  Touch("top", true, false, kFromEntries);
   EXPECT_EQ(console.output, "");
   EXPECT_EQ(errors.lines, std::vector<std::string>{});
   EXPECT_FALSE(errors.diagnostics.AnyFailure());
@@ -147,17 +176,17 @@ TEST_F(EngineTest, WhatCannotBeReadOrFoundIsNamedWithItsReason) {
   struct Case {
     const char* name;
     bool recurse;
-    TStamp stamp;
+    std::optional<TMoment> stamp;
     std::string out;
     std::vector<std::string> err;
   };
   const Case cases[] = {
-      {"top", false, MaxStamp, "Error 13\r\n", {"velmaron: top: error 13; time kept"}},
+      {"top", false, kFromEntries, "Error 13\r\n", {"velmaron: top: error 13; time kept"}},
       // Searched for subdirectories (without times) and then for times: one line.
-      {"top", true, MaxStamp, "Error 13\r\n", {"velmaron: top: error 13; time kept"}},
+      {"top", true, kFromEntries, "Error 13\r\n", {"velmaron: top: error 13; time kept"}},
       // A given time needs no entries.
       {"top", true, At(2010, 1, 1), "", {}},
-      {"missing", true, MaxStamp, "", {"velmaron: missing: The system cannot find the path specified"}},
+      {"missing", true, kFromEntries, "", {"velmaron: missing: The system cannot find the path specified"}},
       {"missing", false, At(2010, 1, 1), "", {"velmaron: missing: The system cannot find the path specified"}},
   };
   for (const Case& c : cases) {
@@ -171,7 +200,7 @@ TEST_F(EngineTest, WhatCannotBeReadOrFoundIsNamedWithItsReason) {
     TouchDirectory(d, TouchOutput{out, e.diagnostics}, c.name, c.recurse, false, c.stamp);
     EXPECT_EQ(out.output, c.out);
     EXPECT_EQ(e.lines, c.err);
-    const bool set = std::string(c.name) == "top" && c.stamp != MaxStamp;
+    const bool set = std::string(c.name) == "top" && c.stamp.has_value();
     EXPECT_EQ(d.TimeOf("top"), set ? Dos(2010, 1, 1) : Dos(2020, 1, 1));
     EXPECT_EQ(d.OpenSearches(), 0);
   }
@@ -185,7 +214,7 @@ TEST_F(EngineTest, AnInvalidEntryTimeEndsTheWalkWithEverySearchClosed) {
   disk.AddDir("top/b/deep", Dos(2020, 1, 1));
   disk.AddFile("top/b/deep/bad", Dos(2001, 13, 1));  // month 13
   disk.AddDir("top/c", Dos(2020, 1, 1));
-  EXPECT_THROW(Touch("top", true, false, MaxStamp), EConvertError);
+  EXPECT_THROW(Touch("top", true, false, kFromEntries), EConvertError);
   EXPECT_EQ(disk.OpenSearches(), 0);
   EXPECT_EQ(disk.OpenHandles(), 0);
   // What was set before the fault keeps its new time; nothing after it is set.

@@ -80,6 +80,7 @@ class RunProgramTest : public ::testing::Test {
     ProgramHost host{std::move(args), GermanLike(), [] { return EncodeDate(2012, 6, 15) + EncodeTime(9, 30, 7, 600); },
                      console, disk};
     host.IsPathArgument = [](const std::string& arg) { return arg == "/abs/photos"; };
+    host.Clock = [] { return MomentAt(TInstant{*ReadingSeconds(PackDosDate(2012, 6, 15, 9, 30, 6)) + 1, 600'000'000}, 0, false); };
     errorLines.clear();
     host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
     return RunProgram(host);
@@ -210,9 +211,7 @@ TEST(TypedIsoTimes, OffsetsNameAnInstantAndPlainTimesAreLocal) {
       RecordingConsole console(std::string(c.text) + "\n");
       ProgramHost host{{"d", "/P"}, settings, [] { return EncodeDate(2012, 6, 15); }, console, disk};
       // A zone three hours east of UTC all year.
-      host.LocalOf = [](std::int64_t seconds, int ms) {
-        return EncodeDate(1970, 1, 1) + static_cast<double>(seconds + 3 * 3600) / 86400.0 + ms / 86400000.0;
-      };
+      host.Moments.OfInstant = [](TInstant instant) { return MomentAt(instant, 3 * 3600, false); };
       EXPECT_EQ(RunProgram(host), c.expected == 0 ? kExitUnusable : kExitDone);
       EXPECT_EQ(disk.TimeOf("d"), c.expected == 0 ? PackDosDate(2020, 1, 1, 0, 0, 0) : c.expected);
       EXPECT_EQ(console.beeps, c.expected == 0 ? 1 : 0);

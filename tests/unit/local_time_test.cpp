@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_stamp.h"
+#include "platform/local_moment.h"
 #include "support/zone_guard.h"
 
 namespace velmaron {
@@ -47,7 +47,7 @@ TEST_F(BerlinTime, WinterAndSummerUseTheRulesOfThatDate) {
     std::time_t utc = 0;
     ASSERT_TRUE(LocalDosDateToUtc(local, utc)) << c.Season;
     EXPECT_EQ(utc, UtcSeconds(c.Date, hours{12} - c.OffsetFromUtc, minutes{30}, seconds{44})) << c.Season;
-    EXPECT_EQ(UtcToLocalDosDate(utc), local) << c.Season;
+    EXPECT_EQ(MomentOfInstant(TInstant{utc, 0}).Local, local) << c.Season;
   }
 }
 
@@ -68,7 +68,7 @@ TEST_F(BerlinTime, UtcToLocalRoundsOddSecondsDownAndKeepsToTheDosYears) {
       {"local 2108 while UTC is still 2107", UtcSeconds(2107y / December / 31, hours{23}, minutes{30}), 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(UtcToLocalDosDate(c.Utc), c.Expected) << c.Name;
+    EXPECT_EQ(MomentOfInstant(TInstant{c.Utc, 0}).Local, c.Expected) << c.Name;
   }
 }
 
@@ -156,10 +156,11 @@ TEST(LocalTimeInZones, EveryInstantOfALocalTimeAndEachInstantsOwnLocalTime) {
     ASSERT_EQ(found.Count, c.Instants.size()) << c.Name;
     for (std::size_t i = 0; i < found.Count; ++i) {
       EXPECT_EQ(found.At[i], Utc(c.Instants[i])) << c.Name << " instant " << i;
-      const LocalDosReading reading = ReadLocalDosDate(Utc(c.Instants[i]) + 1);  // odd: rounds down
-      EXPECT_EQ(reading.Date, DosOf(c.Local)) << c.Name;
-      EXPECT_EQ(reading.Repeated, c.Instants.size() == 2) << c.Name;
-      EXPECT_EQ(reading.Instant, Utc(c.Instants[i])) << c.Name;
+      const TMoment moment = MomentOfInstant(TInstant{Utc(c.Instants[i]) + 1, 5});  // odd: rounds down
+      EXPECT_EQ(moment.Local, DosOf(c.Local)) << c.Name;
+      EXPECT_EQ(moment.Repeated, c.Instants.size() == 2) << c.Name;
+      EXPECT_EQ(moment.Whole, Utc(c.Instants[i])) << c.Name;
+      EXPECT_EQ(moment.Exact, (TInstant{Utc(c.Instants[i]) + 1, 5})) << c.Name;
     }
   }
 }
@@ -174,29 +175,29 @@ TEST(LocalTimeInZones, ATypedTimeHasOneReadingWhateverCameBefore) {
     for (const local_seconds before : befores) {
       std::time_t ignored = 0;
       ASSERT_TRUE(LocalDosDateToUtc(DosOf(before), ignored));
-      for (const sys_seconds instant : c.Instants) UtcToLocalDosDate(Utc(instant));
+      for (const sys_seconds instant : c.Instants) MomentOfInstant(TInstant{Utc(instant), 0});
       std::time_t utc = 0;
       ASSERT_TRUE(LocalDosDateToUtc(DosOf(c.Local), utc)) << c.Name;
       EXPECT_EQ(utc, Utc(c.Chosen)) << c.Name << " after " << before.time_since_epoch().count();
+      // The moment of a typed time is that instant, read back as the clock shows it.
+      const TMoment typed = MomentOfLocalDate(DosOf(c.Local));
+      EXPECT_EQ(typed.Whole, Utc(c.Chosen)) << c.Name;
+      EXPECT_EQ(typed.Exact, (TInstant{Utc(c.Chosen), 0})) << c.Name;
+      EXPECT_EQ(typed.Local, MomentOfInstant(TInstant{Utc(c.Chosen), 0}).Local) << c.Name;
+      EXPECT_EQ(typed.Repeated, c.Instants.size() == 2) << c.Name;
     }
   }
 }
 
-TEST(LocalTimeInZones, AStampOfAnInstantInTheRepeatedHourRemembersThatInstant) {
+// A time the clock skips becomes the reading it is moved to: what the run
+// sets and what a listing shows are one and the same.
+TEST(LocalTimeInZones, ATypedTimeInTheGapReadsAsTheTimeItIsMovedTo) {
   ZoneGuard zone("Europe/Berlin");
-  const sys_seconds first = sys_days{2026y / October / 25} + 30min + 7s;
-  const sys_seconds second = first + 1h;
-  const TStamp expected = EncodeDate(2026, 10, 25) + EncodeTime(2, 30, 7, 250);
-  const TDosDate date = PackDosDate(2026, 10, 25, 2, 30, 6);
-  for (const sys_seconds instant : {second, first, second}) {
-    const TStamp stamp = LocalStampOfInstant(Utc(instant), 250);
-    EXPECT_NEAR(stamp, expected, 1e-9);
-    EXPECT_EQ(StampToDosDate(stamp), date);
-    EXPECT_EQ(RememberedInstant(date), Utc(instant) - 1) << "the last one, rounded down to two seconds";
-  }
-  const sys_seconds summer = sys_days{2026y / July / 15} + 10h;
-  EXPECT_NEAR(LocalStampOfInstant(Utc(summer), 0), EncodeDate(2026, 7, 15) + EncodeTime(12, 0, 0, 0), 1e-9);
-  EXPECT_EQ(RememberedInstant(PackDosDate(2026, 7, 15, 12, 0, 0)), std::nullopt) << "only repeated times";
+  const TMoment moved = MomentOfLocalDate(PackDosDate(2007, 3, 25, 2, 30, 0));
+  EXPECT_EQ(moved.Local, PackDosDate(2007, 3, 25, 3, 30, 0));
+  EXPECT_EQ(moved.Whole, Utc(sys_days{2007y / March / 25} + 1h + 30min));
+  EXPECT_EQ(OffsetText(moved), "+0200");
+  EXPECT_FALSE(moved.Repeated);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/touch.h"
+#include "platform/local_moment.h"
 #include "platform/posix/posix_disk.h"
 #include "support/recorded_errors.h"
 #include "support/recording_console.h"
@@ -89,7 +90,7 @@ TEST_F(PosixDiskTest, DeepTreesKeepABoundedNumberOfDescriptors) {
   fs::create_directories(deepest);
   MakeFile(deepest / "leaf", k2001 + 1);  // an odd second, set as the even one below
   WatchedDisk disk(8);
-  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, std::nullopt);
   EXPECT_LE(disk.mostOpen, 8u + 2u);
   EXPECT_EQ(console.output, "");
   for (fs::path p = deepest; p != root; p = p.parent_path()) EXPECT_EQ(MTime(p), k2001) << p;
@@ -103,7 +104,7 @@ TEST_F(PosixDiskTest, LinksAreNeverEnteredButTheirOwnTimesCount) {
   SetTime(root / "tree" / "link", k2010 - 7200);
   MakeFile(root / "tree" / "sub" / "f", k2010);
   PosixDisk disk;
-  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, std::nullopt);
   EXPECT_EQ(MTime(root / "tree"), k2010 - 7200);
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(MTime(root / "tree" / "link"), k2010 - 7200);
@@ -119,7 +120,7 @@ TEST_F(PosixDiskTest, ADirectorySwappedForALinkDuringTheWalkIsPassedOver) {
     fs::rename(root / "tree" / "a", root / "tree" / "moved");
     fs::create_directory_symlink(root / "outside", root / "tree" / "a");
   };
-  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, EncodeDate(2005, 5, 5));
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MomentOfLocalDate(PackDosDate(2005, 5, 5, 0, 0, 0)));
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(console.output, "");
   // Not reached, so named: the link is no directory to enter.
@@ -130,7 +131,7 @@ TEST_F(PosixDiskTest, ADirectorySwappedForALinkDuringTheWalkIsPassedOver) {
 TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
   SetTime(root / "tree", k2010);
   PosixDisk disk;
-  TouchDirectory(disk, Out(), (root / "tree").string(), false, false, MaxStamp);
+  TouchDirectory(disk, Out(), (root / "tree").string(), false, false, std::nullopt);
   EXPECT_EQ(console.output, "Error 22\r\n");
   EXPECT_EQ(MTime(root / "tree"), k2010);
 }
@@ -138,7 +139,7 @@ TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
 TEST_F(PosixDiskTest, ANamedPlainFileIsSetLikeADirectoryAndAccessTimesStay) {
   MakeFile(root / "plain", k2001);
   PosixDisk disk;
-  TouchDirectory(disk, Out(), (root / "plain").string(), true, false, EncodeDate(2010, 1, 1));
+  TouchDirectory(disk, Out(), (root / "plain").string(), true, false, MomentOfLocalDate(PackDosDate(2010, 1, 1, 0, 0, 0)));
   EXPECT_EQ(console.output, "");
   struct stat st;
   ASSERT_EQ(stat((root / "plain").c_str(), &st), 0);
@@ -190,29 +191,33 @@ TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {
   MakeFile(root / "tree" / "normal", k2010);
   PosixDisk disk;
   for (const bool newest : {false, true}) {
-    TouchDirectory(disk, Out(), (root / "tree").string(), false, newest, MaxStamp);
+    TouchDirectory(disk, Out(), (root / "tree").string(), false, newest, std::nullopt);
     EXPECT_EQ(MTime(root / "tree"), k2010) << newest;
   }
 }
 
-// Only a time that setting its DOS date would leave exactly as it is counts
-// as the directory's current DOS date.
-TEST_F(PosixDiskTest, TheCurrentTimeIsADosDateOnlyWhenASettingWouldKeepItExactly) {
+// The current time is read to the nanosecond, beside the local DOS date and
+// the instant that setting that date would give.
+TEST_F(PosixDiskTest, TheCurrentTimeIsReadExactlyBesideItsDosDate) {
   struct Case {
     std::time_t seconds;
     long nanoseconds;
-    TDosDate expected;
+    TDosDate local;
   };
-  for (const Case c : {Case{k2010, 0, PackDosDate(2010, 1, 1, 0, 0, 0)}, Case{k2010 + 1, 0, kNoEntryTime},
-                       Case{k2010, 1, kNoEntryTime}, Case{k2010 + 2, 500000000, kNoEntryTime},
-                       Case{0, 0, kNoEntryTime}}) {
+  for (const Case c : {Case{k2010, 0, PackDosDate(2010, 1, 1, 0, 0, 0)}, Case{k2010 + 1, 0, PackDosDate(2010, 1, 1, 0, 0, 0)},
+                       Case{k2010 + 3, 999999999, PackDosDate(2010, 1, 1, 0, 0, 2)}, Case{0, 0, kNoEntryTime}}) {
     SCOPED_TRACE(c.seconds);
     const timespec times[2] = {{c.seconds, 0}, {c.seconds, c.nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, (root / "tree").c_str(), times, 0), 0);
     PosixDisk disk;
     const THandle handle = disk.OpenDirectory((root / "tree").string());
     ASSERT_GT(handle, 0);
-    EXPECT_EQ(disk.GetLastWriteTime(handle), c.expected);
+    const TMoment current = disk.GetLastWriteTime(handle);
+    EXPECT_EQ(current.Exact, (TInstant{c.seconds, static_cast<std::int32_t>(c.nanoseconds)}));
+    EXPECT_EQ(current.Local, c.local);
+    if (c.local != kNoEntryTime) {
+      EXPECT_EQ(current.Whole, c.seconds - c.seconds % 2);
+    }
     disk.CloseHandle(handle);
   }
 }

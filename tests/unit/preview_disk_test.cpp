@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/preview_disk.h"
@@ -51,7 +52,10 @@ void MakeTree(MemoryDisk& disk) {
   disk.AddFile("top/a.jpg", Dos(2003, 1, 1, 12, 0, 0));
 }
 
-std::string Preview(MemoryDisk& disk, bool newest, TStamp stamp, std::vector<std::string>* errorLines = nullptr) {
+const std::optional<TMoment> kFromEntries = std::nullopt;
+
+std::string Preview(MemoryDisk& disk, bool newest, const std::optional<TMoment>& stamp,
+                    std::vector<std::string>* errorLines = nullptr) {
   RecordingConsole console;
   RecordedErrors errors;
   PreviewDisk preview(disk, console, GermanLike());
@@ -90,7 +94,7 @@ TEST(PreviewDisk, ListsInTheRunsOrderWithTheTimesEachDirectoryWouldGet) {
   MemoryDisk disk;
   MakeTree(disk);
   std::vector<std::string> errorLines;
-  EXPECT_EQ(Preview(disk, false, MaxStamp, &errorLines),
+  EXPECT_EQ(Preview(disk, false, kFromEntries, &errorLines),
             "09.09.2009 09:09:08  top/sub2\r\n"
             "03.02.2001 04:05:06  top/sub/deep\r\n"
             "03.02.2001 04:05:06  top/sub\r\n"
@@ -112,10 +116,10 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
   struct Case {
     const char* name;
     bool newest;
-    TStamp stamp;
+    std::optional<TMoment> stamp;
   };
-  const TStamp given = EncodeDate(2007, 12, 31) + EncodeTime(13, 0, 3, 0);
-  for (const Case c : {Case{"oldest", false, MaxStamp}, Case{"newest", true, MaxStamp}, Case{"given", false, given}}) {
+  const TMoment given = MemoryDisk::UtcMoment(Dos(2007, 12, 31, 13, 0, 2));
+  for (const Case c : {Case{"oldest", false, kFromEntries}, Case{"newest", true, kFromEntries}, Case{"given", false, given}}) {
     SCOPED_TRACE(c.name);
     MemoryDisk previewed, run;
     MakeTree(previewed);
@@ -133,7 +137,7 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
           << path;
     }
     // Only a given time gives the empty directory a time to take.
-    const bool derived = c.stamp == MaxStamp;
+    const bool derived = !c.stamp;
     std::vector<std::string> listedSet = before.order;
     if (derived) std::erase(listedSet, "top/empty");
     EXPECT_EQ(listedSet, setOrder);
@@ -144,6 +148,44 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
     const Listing after = Parse(Preview(run, c.newest, c.stamp));
     EXPECT_EQ(after.times, before.times);
     EXPECT_EQ(after.unchanged, listedSet);
+  }
+}
+
+// 2007-10-28 in Berlin: 02:30 came twice, at 00:30 UTC in summer time and at
+// 01:30 UTC in winter time. The listing shows each with its offset, and "="
+// only where the directory already holds the very instant the run would set.
+TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
+  const std::int64_t changeover = *ReadingSeconds(Dos(2007, 10, 28, 1));  // 01:00 UTC
+  const auto berlin = [&](std::int64_t at) { return MomentAt(TInstant{at, 0}, at < changeover ? 7200 : 3600, true); };
+  const TMoment summer = berlin(changeover - 30 * 60), winter = berlin(changeover + 30 * 60);
+  MemoryDisk disk;
+  disk.AddDir("top", Dos(2020, 1, 1));
+  disk.AddDir("top/a", Dos(2020, 1, 1));
+  disk.AddFile("top/a/f", summer);
+  disk.AddDir("top/b", Dos(2020, 1, 1));
+  disk.AddFile("top/b/f", winter);
+  const std::string listed =
+      "28.10.2007 02:30:00 +0200  top/a\r\n"
+      "28.10.2007 02:30:00 +0100  top/b\r\n"
+      "28.10.2007 02:30:00 +0100  top\r\n";
+  EXPECT_EQ(Preview(disk, true, kFromEntries), listed);
+
+  RecordingConsole console;
+  RecordedErrors errors;
+  TouchDirectory(disk, TouchOutput{console, errors.diagnostics}, "top", true, true, kFromEntries);
+  EXPECT_EQ(disk.MomentOf("top").Exact, winter.Exact);
+  std::string again = listed;
+  for (const char* path : {"top/a", "top/b", "top\r"}) again.replace(again.find(path), 0, "=");
+  EXPECT_EQ(Preview(disk, true, kFromEntries), again);
+
+  // "top" holds the winter instant: the summer one with the same reading moves it.
+  for (const TMoment& given : {summer, winter}) {
+    RecordingConsole c;
+    RecordedErrors e;
+    PreviewDisk preview(disk, c, GermanLike());
+    TouchDirectory(preview, TouchOutput{c, e.diagnostics, true}, "top", false, false, given);
+    EXPECT_EQ(c.output, given.Exact == winter.Exact ? "28.10.2007 02:30:00 +0100  =top\r\n"
+                                                    : "28.10.2007 02:30:00 +0200  top\r\n");
   }
 }
 
