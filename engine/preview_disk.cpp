@@ -4,8 +4,8 @@
 
 namespace velmaron {
 
-PreviewDisk::PreviewDisk(DiskInterface& real, Console& console, const TFormatSettings& settings)
-    : real_(real), console_(console), settings_(settings) {}
+PreviewDisk::PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings)
+    : real_(real), reporter_(reporter), settings_(settings) {}
 
 int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
                            TSearchRec& rec) {
@@ -59,7 +59,7 @@ int PreviewDisk::SetLastWriteTime(THandle handle, TDosDate date) {
   const std::string time =
       FormatPicture(settings_.ShortDateFormat, moment, settings_) + " " +
       FormatPicture(settings_.LongTimeFormat, moment, settings_);
-  WriteLine(time, real_.GetLastWriteTime(handle) == date ? "=" + path : path);
+  reporter_.Listed(time, path, real_.GetLastWriteTime(handle) == date);
   Record(path, date);
   return 0;
 }
@@ -74,13 +74,6 @@ void PreviewDisk::Record(const std::string& path, TDosDate date) {
   while (last != recorded_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
   recorded_.erase(first, last);
   recorded_[path] = date;
-}
-
-void PreviewDisk::WriteLine(const std::string& head, const std::string& path) {
-  console_.Write(head);
-  console_.Write("  ");
-  console_.Write(path);
-  console_.EndLine();
 }
 
 TDosDate PreviewDisk::GetLastWriteTime(THandle handle) {

@@ -40,6 +40,7 @@ class PosixDisk : public DiskInterface {
   std::uint32_t LastError() const override;
   std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
+  void StayOnFileSystem() override { stayOnFileSystem_ = true; }
 
   // Descriptors this object holds right now (for tests of the bound).
   std::size_t OpenDescriptors() const;
@@ -98,6 +99,7 @@ class PosixDisk : public DiskInterface {
   WindowsAttributes windowsAttributes_;
   int lastError_ = 0;
   EntryInstants entryInstants_;  // of the latest search that read times
+  bool stayOnFileSystem_ = false;
 };
 
 }  // namespace velmaron
