@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -141,6 +144,12 @@ int StartThread(std::size_t bytes, StackJob& job, pthread_t& thread) {
 // thread: one created with an explicit size gets exactly that. Never the main
 // stack instead: a deep tree would overrun it.
 std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work) {
+#ifdef __GLIBC__
+  // A new thread's first allocation would make it an arena of its own, which
+  // reserves 128 MiB of address space: under a limit every allocation of the
+  // walk would fail. The caller only waits meanwhile, so one arena serves.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   StackJob job{&work, nullptr};
   pthread_t thread;
   int error = 0;
