@@ -4,8 +4,8 @@
 
 namespace velmaron {
 
-PreviewDisk::PreviewDisk(DiskInterface& real, Console& console, const TFormatSettings& settings)
-    : real_(real), console_(console), settings_(settings) {}
+PreviewDisk::PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings)
+    : real_(real), reporter_(reporter), settings_(settings) {}
 
 int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
                            TSearchRec& rec) {
@@ -56,8 +56,7 @@ int PreviewDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
   if (open == handlePaths_.end()) return 0;
   const std::string& path = open->second;
   const TMoment set = moment.Settled();
-  const bool unchanged = real_.GetLastWriteTime(handle).Exact == set.Exact;
-  WriteLine(TimeText(set), unchanged ? "=" + path : path);
+  reporter_.Listed(TimeText(set), path, real_.GetLastWriteTime(handle).Exact == set.Exact);
   Record(path, set);
   return 0;
 }
@@ -80,13 +79,6 @@ void PreviewDisk::Record(const std::string& path, const TMoment& moment) {
   while (last != recorded_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
   recorded_.erase(first, last);
   recorded_[path] = moment;
-}
-
-void PreviewDisk::WriteLine(const std::string& head, const std::string& path) {
-  console_.Write(head);
-  console_.Write("  ");
-  console_.Write(path);
-  console_.EndLine();
 }
 
 TMoment PreviewDisk::GetLastWriteTime(THandle handle) {

@@ -1,30 +1,29 @@
 // The list-only run: a file system in front of the real one that lets the
 // engine walk and read as always, but writes nothing. Each time the engine
-// would set becomes a line on the console instead, and is remembered so that
-// the parent's later search sees it, exactly as the run would make it.
+// would set becomes a listing line for the reporter instead, and is remembered
+// so that the parent's later search sees it, exactly as the run would make it.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "platform/console.h"
+#include "engine/reporter.h"
 #include "platform/disk_interface.h"
 #include "platform/settings.h"
 
 namespace velmaron {
 
-// One line per directory the run would set, in the run's order:
-//   "<date> <time>  <path>"     the time it would get
-//   "<date> <time>  =<path>"    the time it already has, exactly
-// The time is the settings' short date and long time, as the usage screen's
-// hint, read in local time from the very instant the run would set. A local
-// time that occurs twice (the hour repeated when summer time ends) is followed
-// by its offset from UTC, "<date> <time> +0200", so that the two stay apart.
-// No time to take fails as the run's setting would, with the same error, so
-// that the engine reports it ("Error <N>  <path>" in a listing).
+// One listing line per directory the run would set, in the run's order: the
+// time it would get, in the settings' short date and long time (as the usage
+// screen's hint), read in local time from the very instant the run would set,
+// and whether it has exactly that instant already. A local time that occurs
+// twice (the hour repeated when summer time ends) is followed by its offset
+// from UTC, "<date> <time> +0200", so that the two stay apart. No time to take
+// fails as the run's setting would, with the same error, so that the engine
+// reports it.
 class PreviewDisk : public DiskInterface {
  public:
-  PreviewDisk(DiskInterface& real, Console& console, const TFormatSettings& settings);
+  PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings);
 
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
   int FindNext(TSearchRec& rec) override;
@@ -43,10 +42,9 @@ class PreviewDisk : public DiskInterface {
   void ReportRecorded(const std::string& dir, TSearchRec& rec) const;
   void Record(const std::string& path, const TMoment& moment);
   std::string TimeText(const TMoment& moment) const;
-  void WriteLine(const std::string& head, const std::string& path);
 
   DiskInterface& real_;
-  Console& console_;
+  Reporter& reporter_;
   const TFormatSettings settings_;
   std::map<std::intptr_t, std::string> searchDirs_;  // open search -> its directory
   std::map<THandle, std::string> handlePaths_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace velmaron {
 namespace {
@@ -33,26 +34,39 @@ class HandleGuard {
 
 bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
-// Every entry of the search in turn; 0 when it ran to its end, else the error
-// that cut it short (the entries before it have been visited).
+// Whether a visit lets the search go on: one that answers may stop it.
+template <typename Visit>
+bool GoesOn(Visit& visit, const TSearchRec& entry) {
+  if constexpr (std::is_void_v<decltype(visit(entry))>) {
+    visit(entry);
+    return true;
+  } else {
+    return visit(entry);
+  }
+}
+
+// Every entry of the search in turn; 0 when it ran to its end or a visit
+// stopped it, else the error that cut it short (the entries before it have
+// been visited).
 template <typename Visit>
 int ForEachEntry(DiskInterface& disk, const std::string& dir, std::uint32_t attrs, EntryTimes times,
                  Visit visit) {
   SearchGuard search(disk);
   int result = disk.FindFirst(dir, attrs, times, search.rec);
   while (result == 0) {
-    if (!IsDotEntry(search.rec.Name)) visit(search.rec);
+    if (!IsDotEntry(search.rec.Name) && !GoesOn(visit, search.rec)) return 0;
     result = disk.FindNext(search.rec);
   }
   return result == kNoEntries ? 0 : result;
 }
 
-int TouchSubdirectories(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Newest,
+int TouchSubdirectories(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Newest,
                         const std::optional<TMoment>& Given) {
   return ForEachEntry(disk, Dir, faDirectory, EntryTimes::Skip, [&](const TSearchRec& entry) {
     if ((entry.Attr & faDirectory) != 0) {
       TouchDirectory(disk, out, disk.ChildPath(Dir, entry.Name), true, Newest, Given);
     }
+    return !out.Stopped();
   });
 }
 
@@ -64,29 +78,18 @@ std::string Reason(const DiskInterface& disk, std::uint32_t code) {
   return disk.ErrorText(code);
 }
 
-// A directory whose time stays as it was: the program's own line on standard
-// output, the path and the reason on standard error.
-void ReportNotSet(const TouchOutput& out, const std::string& Dir, std::uint32_t code, const std::string& reason) {
-  out.Con.Write("Error ");
-  out.Con.Write(std::to_string(code));
-  if (out.Listing) {
-    out.Con.Write("  ");
-    out.Con.Write(Dir);
-  }
-  out.Con.EndLine();
-  out.Err.Report(Dir, reason);
-}
-
 }  // namespace
 
-void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Recurse,
-                    bool Newest, const std::optional<TMoment>& Given) {
+void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse, bool Newest,
+                    const std::optional<TMoment>& Given) {
+  out.Entering(Dir);
   const int searchError = Recurse ? TouchSubdirectories(disk, out, Dir, Newest, Given) : 0;
+  // A walk cut short sets nothing above the point where it stopped.
+  if (out.Stopped()) return;
 
   const THandle handle = disk.OpenDirectory(Dir);
   if (!IsValidHandle(handle)) {
-    // Standard output passes over what cannot be opened; the failure still counts.
-    out.Err.Report(Dir, Reason(disk, disk.LastError()));
+    out.Failed(Dir, Reason(disk, disk.LastError()));
     return;
   }
   HandleGuard closeHandle(disk, handle);
@@ -99,10 +102,10 @@ void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::stri
     // Entries that could not all be examined leave no time to trust: the
     // directory keeps its own, and the number says why, not merely "no date".
     const auto code = static_cast<std::uint32_t>(entryError);
-    ReportNotSet(out, Dir, code, Reason(disk, code) + "; time kept");
+    out.Kept(Dir, code, Reason(disk, code) + "; time kept");
     return;
   }
-  if (searchError != 0) out.Err.Report(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
+  if (searchError != 0) out.Failed(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
 
   if (disk.SetLastWriteTime(handle, T) > 0) {
     const std::uint32_t code = disk.LastError();
@@ -111,7 +114,9 @@ void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::stri
       reason = !Given ? "no visible entry to take a time from; time kept"
                       : "the given time lies outside 1980 to 2107; time kept";
     }
-    ReportNotSet(out, Dir, code, reason);
+    out.Kept(Dir, code, reason);
+  } else {
+    out.Set(Dir);
   }
 }
 

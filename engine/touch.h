@@ -5,27 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/diagnostics.h"
+#include "engine/reporter.h"
 #include "platform/disk_interface.h"
 
 namespace velmaron {
 
-// Where the walk's failures go. Standard output keeps its "Error N" line for
-// every directory whose time was not set ("Error N  <path>" in a listing,
-// which sets nothing); standard error gets a line for every failure, also for
-// a directory that standard output passes over in silence.
-struct TouchOutput {
-  Console& Con;
-  Diagnostics& Err;
-  bool Listing = false;
-};
-
 // Subdirectories are settled first, so the directory sees their new times.
-// Without a given moment each directory's time comes from its own entries. A
-// failure is reported and the walk goes on; an EConvertError from an entry's
-// time passes out after every open search is closed.
-void TouchDirectory(DiskInterface& disk, const TouchOutput& out, const std::string& Dir, bool Recurse,
+// Without a given moment each directory's time comes from its own entries.
+// Every outcome goes to the reporter and the walk goes on, until the reporter
+// says stop; an EConvertError from an entry's time passes out after every open
+// search is closed.
+void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse,
                     bool Newest, const std::optional<TMoment>& Given);
 
 // The entry of Dir's visible ones with the oldest (or newest) instant; a

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
       console->Flush();
       WriteErrorLine(line);
     };
+    host.PathBytes = PathNameBytes();
+    host.LongOptions = TakesLongOptions();
+    host.IsFileSystemRoot = NamesFileSystemRoot;
+    if (ErrorIsTerminal()) host.Progress = ProgressTerminal{WriteErrorBytes, ErrorTerminalColumns()};
     const int code = RunProgram(host);
     console->Flush();
     return code;

@@ -3,11 +3,13 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
+#include "front/printers.h"
 #include "platform/date_format.h"
 #include "platform/host.h"
 
@@ -21,6 +23,9 @@ struct ProgramState {
   bool UseNewest = false;
   bool ReadPiped = false;
   bool ListOnly = false;
+  bool NoPreserveRoot = false;
+  bool OneFileSystem = false;
+  bool Quiet = false;
   std::string DirectoryArg;
   std::string StampText;
   std::optional<TMoment> Given;  // none: each directory's own entries decide
@@ -40,13 +45,17 @@ bool IsHelpOption(const std::string& arg) {
   return upper == "/H" || upper == "/VERSION" || upper == "--VERSION" || upper == "--HELP" || upper == "-H";
 }
 
-bool ScanFlag(const std::string& arg, ProgramState& state) {
+bool ScanFlag(const std::string& arg, ProgramState& state, bool longOptions) {
   const std::string upper = UpperCase(arg);
   if (upper == "/S") return state.Recurse = true;
   if (upper == "/C" || upper == "/T") return state.UseCurrentTime = true;
   if (upper == "/N") return state.UseNewest = true;
   if (upper == "/P") return state.ReadPiped = true;
   if (upper == "/L") return state.ListOnly = true;
+  if (!longOptions) return false;
+  if (upper == "--NO-PRESERVE-ROOT") return state.NoPreserveRoot = true;
+  if (upper == "--ONE-FILE-SYSTEM") return state.OneFileSystem = true;
+  if (upper == "--QUIET") return state.Quiet = true;
   return false;
 }
 
@@ -63,9 +72,15 @@ void TakePlainArgument(const std::string& arg, ProgramState& state) {
 
 int YearOf(TStamp moment) { return DecodeStamp(moment).Year; }
 
+// Standard input that cannot be read has no line to give, not an empty one.
+struct UnreadableInput {
+  std::uint32_t code;
+};
+
 void ChooseStamp(ProgramHost& host, ProgramState& state) {
   if (state.ReadPiped && !state.UseCurrentTime) {
     state.StampText = host.Con.ReadLine();
+    if (const std::uint32_t error = host.Con.InputError(); error != 0) throw UnreadableInput{error};
     // Only the beginning of an overlong line is there: it may look like a
     // time, but the line as a whole is not one.
     if (host.Con.InputLineCut()) throw EConvertError("piped line too long");
@@ -78,18 +93,47 @@ void ChooseStamp(ProgramHost& host, ProgramState& state) {
 }
 
 // Every level of the tree takes a few hundred bytes of stack, and the deepest
-// tree a path can name has some thousands of levels: the walk gets a stack of
-// its own, whatever the limit the process was started with.
+// tree the walk enters (a path of 8 KiB, some 4,000 levels) needs a few MiB:
+// the walk gets a stack of its own, whatever the limit the process was
+// started with, as large as can be had but never smaller than it needs.
 constexpr std::size_t kWalkStackBytes = std::size_t{64} << 20;
+constexpr std::size_t kLeastWalkStackBytes = std::size_t{8} << 20;
+
+// The walk reports to the printer of the run or of the listing, with the
+// progress line in front of it when standard error is a terminal.
+void Walk(ProgramHost& host, const ProgramState& state, DiskInterface& disk, Reporter& printer) {
+  std::optional<ProgressLine> progress;
+  if (host.Progress.Write && !state.Quiet) {
+    ProgressTerminal terminal = host.Progress;
+    terminal.PathBytes = host.PathBytes;
+    progress.emplace(printer, std::move(terminal));
+  }
+  Reporter& out = progress ? static_cast<Reporter&>(*progress) : printer;
+  TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.Given);
+}
 
 // List only: the real disk behind a preview that writes nothing.
 void Touch(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostics) {
-  PreviewDisk preview(host.Disk, host.Con, host.Settings);
+  RunPrinter run(host.Con, diagnostics);
+  ListPrinter list(host.Con, diagnostics);
+  Reporter& printer = state.ListOnly ? static_cast<Reporter&>(list) : run;
+  PreviewDisk preview(host.Disk, printer, host.Settings);
   DiskInterface& disk = state.ListOnly ? preview : host.Disk;
-  const TouchOutput out{host.Con, diagnostics, state.ListOnly};
-  RunWithStack(kWalkStackBytes, [&] {
-    TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.Given);
-  });
+  if (state.OneFileSystem) host.Disk.StayOnFileSystem();
+  const std::uint32_t noStack =
+      RunWithStack(kWalkStackBytes, kLeastWalkStackBytes, [&] { Walk(host, state, disk, printer); });
+  if (noStack != 0) {
+    diagnostics.Report(state.DirectoryArg, "no stack for the walk: " + host.Disk.ErrorText(noStack));
+  }
+}
+
+// A slip such as `velmaron "$DIR"/ /S` with an empty DIR would reach every
+// directory of the machine, and their times cannot be got back.
+bool RefusedAsRoot(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostics) {
+  if (!state.Recurse || state.NoPreserveRoot || !host.IsFileSystemRoot(state.DirectoryArg)) return false;
+  diagnostics.Report(state.DirectoryArg,
+                     "refusing to walk the root of the file system with /S (--no-preserve-root overrides this)");
+  return true;
 }
 
 void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
@@ -160,7 +204,7 @@ int RunProgram(ProgramHost& host) {
       ShowUsage(host.Con, host.Settings);
       return 0;
     }
-    if (ScanFlag(arg, state)) continue;
+    if (ScanFlag(arg, state, host.LongOptions)) continue;
     // Unknown options are ignored. A path may begin with "/" only where the
     // directory is expected: after it, such a word is never part of a time.
     if (arg.front() == '/' && (!state.DirectoryArg.empty() || !host.IsPathArgument(arg))) continue;
@@ -170,12 +214,16 @@ int RunProgram(ProgramHost& host) {
     ShowUsage(host.Con, host.Settings);
     return kExitUnusable;
   }
-  Diagnostics diagnostics(host.ErrorLine);
+  Diagnostics diagnostics(host.ErrorLine, host.PathBytes);
+  if (RefusedAsRoot(host, state, diagnostics)) return kExitUnusable;
   try {
     ChooseStamp(host, state);
     Touch(host, state, diagnostics);
   } catch (const EConvertError&) {
     ReportInvalidStamp(host, state);
+    return kExitUnusable;
+  } catch (const UnreadableInput& input) {
+    Diagnostics(host.ErrorLine).Report("standard input", host.Disk.ErrorText(input.code));
     return kExitUnusable;
   }
   return diagnostics.AnyFailure() ? kExitFailed : kExitDone;

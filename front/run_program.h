@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "front/progress_line.h"
 #include "front/typed_stamp.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
@@ -31,12 +32,20 @@ struct ProgramHost {
   MomentSources Moments = {};
   // Writes one line on standard error.
   Diagnostics::Sink ErrorLine = [](std::string_view) {};
+  // How the bytes of a path read as text, for the escaping of names.
+  NameBytes PathBytes = NameBytes::kUtf8;
+  // Whether --no-preserve-root, --one-file-system and --quiet are options.
+  bool LongOptions = false;
+  // Whether a directory is the root of the whole file system.
+  std::function<bool(const std::string&)> IsFileSystemRoot = [](const std::string&) { return false; };
+  // Standard error for the progress line; no Write when it is no terminal.
+  ProgressTerminal Progress{};
 };
 
 // The exit statuses: a script tells a run that did its job from one that did not.
 inline constexpr int kExitDone = 0;        // every directory to be set was set (or help was shown)
 inline constexpr int kExitFailed = 1;      // something was not set, opened or searched
-inline constexpr int kExitUnusable = 2;    // no directory named, or a timestamp that cannot be read
+inline constexpr int kExitUnusable = 2;    // no directory named, a timestamp that cannot be read, the root
 
 // The whole run; returns the exit status.
 int RunProgram(ProgramHost& host);

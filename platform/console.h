@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ class Console {
   // Whether the last line read was longer than a line may be, so that what
   // ReadLine gave is only its beginning.
   virtual bool InputLineCut() const = 0;
+  // The system's error code when the last line ended because standard input
+  // could not be read (closed, a directory, an I/O error), else 0.
+  virtual std::uint32_t InputError() const { return 0; }
+  // Whether standard output's reader has gone (a closed pipe): nothing
+  // written from now on reaches anyone.
+  virtual bool ReaderGone() const { return false; }
   // The audible signal of an unreadable timestamp; never on standard output.
   virtual void Beep() = 0;
 };

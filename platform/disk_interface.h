@@ -70,6 +70,10 @@ class DiskInterface {
   virtual std::string ErrorText(std::uint32_t code) const = 0;
   // Releases an open handle.
   virtual void CloseHandle(THandle handle) = 0;
+  // From now on a subdirectory on another file system than the named
+  // directory's counts for nothing: it is neither searched for, entered nor
+  // set. Where the platform has no such notion nothing changes.
+  virtual void StayOnFileSystem() {}
 };
 
 }  // namespace velmaron

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/disk_interface.h"
+#include "platform/escaped_name.h"
 #include "platform/settings.h"
 #include "platform/stamp.h"
 
@@ -31,9 +33,23 @@ std::unique_ptr<DiskInterface> OpenDisk();
 void ReportUnhandled(const char* what);
 // Writes one line on standard error, adding the platform's line end.
 void WriteErrorLine(std::string_view line);
-// Runs work to its end on a stack of at least `bytes`, whatever the limit of
-// the process's own; an exception it throws passes out here. Falls back to the
-// caller's stack when the system will not give one.
-void RunWithStack(std::size_t bytes, const std::function<void()>& work);
+// Runs work to its end on a stack of its own, whatever the limit of the
+// process's: `most` bytes, or half as much as often as it takes, but not less
+// than `least`; an exception it throws passes out here. 0 when it ran, else
+// the system's error code when no such stack could be had (work never ran).
+std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work);
+// How the bytes of a path read as text.
+NameBytes PathNameBytes();
+// Whether --no-preserve-root, --one-file-system and --quiet are options here.
+bool TakesLongOptions();
+// Whether dir, links followed, is the root of the whole file system; never
+// on Windows, where each drive has its own.
+bool NamesFileSystemRoot(const std::string& dir);
+// Standard error as a terminal: whether it is one, and its width in columns
+// (80 when it does not say).
+bool ErrorIsTerminal();
+std::size_t ErrorTerminalColumns();
+// Writes bytes on standard error as they are.
+void WriteErrorBytes(std::string_view bytes);
 
 }  // namespace velmaron

@@ -327,9 +327,10 @@ void PosixDisk::FindClose(TSearchRec& rec) {
 // The next entry that qualifies: hidden ones (a leading ".", or the hidden or
 // system bit where the file system keeps Windows attributes) only when asked
 // for, directories only when asked for. An entry's type and time are its own:
-// a symbolic link is never a directory here. An entry gone since the listing
-// is passed over; one that cannot be examined ends the search with the reason,
-// since a time taken from the others could be any.
+// a symbolic link is never a directory here, and a directory on another file
+// system is no entry at all when the walk stays on one. An entry gone since
+// the listing is passed over; one that cannot be examined ends the search with
+// the reason, since a time taken from the others could be any.
 int PosixDisk::Advance(Search& search, TSearchRec& rec) {
   const Listing& listing = *search.listing;
   while (search.next < listing.size()) {
@@ -338,7 +339,7 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
     if ((hidden & ~search.attrs) != 0) continue;
     bool isDir = entry.type == DT_DIR;
     TMoment time;
-    if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN) {
+    if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN || (isDir && stayOnFileSystem_)) {
       Level* level = Locate(search.path);
       struct stat st;
       if (level == nullptr) return lastError_;
@@ -347,6 +348,8 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
         return Fail(errno);
       }
       isDir = S_ISDIR(st.st_mode);
+      // A mount point shows the mounted file system's device: it is left out.
+      if (isDir && stayOnFileSystem_ && st.st_dev != levels_[0].dev) continue;
       if (search.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
     }
     if (isDir && (search.attrs & faDirectory) == 0) continue;

@@ -37,6 +37,7 @@ class PosixDisk : public DiskInterface {
   std::uint32_t LastError() const override;
   std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
+  void StayOnFileSystem() override { stayOnFileSystem_ = true; }
 
   // Descriptors this object holds right now (for tests of the bound).
   std::size_t OpenDescriptors() const;
@@ -93,6 +94,7 @@ class PosixDisk : public DiskInterface {
   std::vector<Handle> handles_;
   WindowsAttributes windowsAttributes_;
   int lastError_ = 0;
+  bool stayOnFileSystem_ = false;
 };
 
 }  // namespace velmaron

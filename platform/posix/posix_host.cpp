@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,25 +19,31 @@
 #include "platform/host.h"
 #include "platform/local_moment.h"
 #include "platform/posix/posix_disk.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/stdin_line.h"
 
 namespace velmaron {
 namespace {
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// 0, else the error that stopped the write; output errors are not reported.
+int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // output errors are not reported
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 class PosixConsole : public Console {
  public:
   PosixConsole()
-      : output_([](const char* data, std::size_t size) { WriteAll(STDOUT_FILENO, data, size); },
+      : output_([this](const char* data, std::size_t size) {
+                  if (WriteAll(STDOUT_FILENO, data, size) == EPIPE) readerGone_ = true;
+                },
                 isatty(STDOUT_FILENO) == 1),
         stdin_(STDIN_FILENO),
         input_([this](char* buffer, std::size_t capacity) { return stdin_.Read(buffer, capacity); },
@@ -45,12 +54,15 @@ class PosixConsole : public Console {
   void Flush() override { output_.Flush(); }
   std::string ReadLine() override { return input_.ReadLine(); }
   bool InputLineCut() const override { return input_.Cut(); }
+  std::uint32_t InputError() const override { return static_cast<std::uint32_t>(stdin_.Error()); }
+  bool ReaderGone() const override { return readerGone_; }
   void Beep() override {
     // The bell goes to the terminal, never into redirected standard output.
     if (isatty(STDERR_FILENO) == 1) WriteAll(STDERR_FILENO, "\a", 1);
   }
 
  private:
+  bool readerGone_ = false;
   BufferedOutput output_;
   StdinLine stdin_;
   LineReader input_;
@@ -89,7 +101,9 @@ TMoment CurrentMoment() {
 }
 
 std::unique_ptr<Console> OpenConsole() {
-  // A reader that goes away must not end the run: writes just fail quietly.
+  OpenStandardDescriptors();
+  // A reader that goes away must not end the run: writes just fail, and the
+  // listing ends on its own.
   signal(SIGPIPE, SIG_IGN);
   return std::make_unique<PosixConsole>();
 }
@@ -101,6 +115,12 @@ void WriteErrorLine(std::string_view line) {
   text += '\n';
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
+
+void WriteErrorBytes(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes.data(), bytes.size()); }
+
+NameBytes PathNameBytes() { return NameBytes::kUtf8; }
+
+bool TakesLongOptions() { return true; }
 
 namespace {
 
@@ -119,25 +139,40 @@ void* RunJob(void* arg) {
   return nullptr;
 }
 
+// 0 and the thread, else the error of pthread_create.
+int StartThread(std::size_t bytes, StackJob& job, pthread_t& thread) {
+  pthread_attr_t attr;
+  int error = pthread_attr_init(&attr);
+  if (error != 0) return error;
+  error = pthread_attr_setstacksize(&attr, bytes);
+  if (error == 0) error = pthread_create(&thread, &attr, RunJob, &job);
+  pthread_attr_destroy(&attr);
+  return error;
+}
+
 }  // namespace
 
 // A thread of its own, because the stack limit (ulimit -s) binds only the main
-// thread: one created with an explicit size gets exactly that.
-void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
+// thread: one created with an explicit size gets exactly that. Never the main
+// stack instead: a deep tree would overrun it.
+std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work) {
+#ifdef __GLIBC__
+  // A new thread's first allocation would make it an arena of its own, which
+  // reserves 128 MiB of address space: under a limit every allocation of the
+  // walk would fail. The caller only waits meanwhile, so one arena serves.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   StackJob job{&work, nullptr};
-  pthread_attr_t attr;
   pthread_t thread;
-  bool started = false;
-  if (pthread_attr_init(&attr) == 0) {
-    started = pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, RunJob, &job) == 0;
-    pthread_attr_destroy(&attr);
+  int error = 0;
+  for (std::size_t bytes = most;; bytes /= 2) {
+    error = StartThread(bytes < least ? least : bytes, job, thread);
+    if (error == 0 || bytes <= least) break;
   }
-  if (!started) {
-    work();
-    return;
-  }
+  if (error != 0) return static_cast<std::uint32_t>(error);
   pthread_join(thread, nullptr);
   if (job.error) std::rethrow_exception(job.error);
+  return 0;
 }
 
 void ReportUnhandled(const char* what) { WriteErrorLine(std::string("velmaron: ") + what); }

@@ -61,6 +61,7 @@ std::size_t StdinLine::Read(char* buffer, std::size_t capacity) {
   if (mode_ == Mode::kPeek) return PeekRead(buffer, capacity);
   // Elsewhere a read may take no more than the line: one byte at a time.
   const ssize_t n = ReadWaiting(fd_, buffer, mode_ == Mode::kSeek ? capacity : 1);
+  if (n < 0) error_ = errno;
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
@@ -81,6 +82,7 @@ std::size_t StdinLine::PeekRead(char* buffer, std::size_t capacity) {
     std::size_t got = 0;
     while (got < static_cast<std::size_t>(n)) {
       const ssize_t part = ReadWaiting(peekPipe_[0], buffer + got, static_cast<std::size_t>(n) - got);
+      if (part < 0) error_ = errno;
       if (part <= 0) return 0;
       got += static_cast<std::size_t>(part);
     }

@@ -20,6 +20,8 @@ class StdinLine {
 
   // Up to capacity bytes; 0 at the end of input or on failure.
   std::size_t Read(char* buffer, std::size_t capacity);
+  // The errno of the read that failed, 0 while none has.
+  int Error() const { return error_; }
   // The last `unused` bytes served are to stay in the input.
   void Leave(std::size_t unused);
 
@@ -33,6 +35,7 @@ class StdinLine {
   Mode mode_ = Mode::kUnknown;
   int peekPipe_[2] = {-1, -1};
   std::size_t peeked_ = 0;  // served by the last peek, still in the input
+  int error_ = 0;
 };
 
 }  // namespace velmaron

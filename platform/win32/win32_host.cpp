@@ -17,17 +17,22 @@ namespace velmaron {
 namespace {
 
 // WriteFile rather than stdio: the program writes its own CR LF and must not
-// see it doubled by a text-mode stream.
-void WriteHandle(HANDLE handle, const char* data, std::size_t size) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+// see it doubled by a text-mode stream. 0, else the error that stopped it.
+DWORD WriteHandle(HANDLE handle, const char* data, std::size_t size) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   while (size > 0) {
     const DWORD chunk = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0) return;
+    if (!WriteFile(handle, data, chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
     data += written;
     size -= written;
   }
+  return 0;
 }
+
+// What a write to a pipe whose reader has gone fails with.
+bool ReaderHasGone(DWORD error) { return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE; }
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -38,7 +43,9 @@ class Win32Console final : public Console {
  public:
   Win32Console()
       : output_handle_(GetStdHandle(STD_OUTPUT_HANDLE)),
-        output_([this](const char* data, std::size_t size) { WriteHandle(output_handle_, data, size); },
+        output_([this](const char* data, std::size_t size) {
+                  if (ReaderHasGone(WriteHandle(output_handle_, data, size))) readerGone_ = true;
+                },
                 IsConsole(output_handle_)),
         stdin_(GetStdHandle(STD_INPUT_HANDLE)),
         input_([this](char* buffer, std::size_t capacity) { return stdin_.Read(buffer, capacity); },
@@ -50,10 +57,13 @@ class Win32Console final : public Console {
   void Flush() override { output_.Flush(); }
   std::string ReadLine() override { return input_.ReadLine(); }
   bool InputLineCut() const override { return input_.Cut(); }
+  std::uint32_t InputError() const override { return stdin_.Error(); }
+  bool ReaderGone() const override { return readerGone_; }
   void Beep() override { MessageBeep(0); }
 
  private:
   HANDLE output_handle_;
+  bool readerGone_ = false;
   BufferedOutput output_;
   Win32StdinLine stdin_;
   LineReader input_;
@@ -87,6 +97,18 @@ void WriteErrorLine(std::string_view line) {
   WriteHandle(GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
 }
 
+void WriteErrorBytes(std::string_view bytes) {
+  WriteHandle(GetStdHandle(STD_ERROR_HANDLE), bytes.data(), bytes.size());
+}
+
+// Names come in the ANSI code page, one byte to a character.
+NameBytes PathNameBytes() { return NameBytes::kCodePage; }
+
+bool TakesLongOptions() { return false; }
+
+// Every drive has a root of its own, and none stands for the whole machine.
+bool NamesFileSystemRoot(const std::string&) { return false; }
+
 namespace {
 
 struct StackJob {
@@ -106,18 +128,24 @@ unsigned __stdcall RunJob(void* arg) {
 
 }  // namespace
 
-// The stack is only reserved: pages are committed as the walk goes down.
-void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
+// The stack is only reserved: pages are committed as the walk goes down. Never
+// the caller's stack instead: a deep tree would overrun it.
+std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work) {
   StackJob job{&work, nullptr};
-  const std::uintptr_t thread =
-      _beginthreadex(nullptr, static_cast<unsigned>(bytes), RunJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (thread == 0) {
-    work();
-    return;
+  std::uintptr_t thread = 0;
+  DWORD error = 0;
+  for (std::size_t bytes = most;; bytes /= 2) {
+    const std::size_t size = bytes < least ? least : bytes;
+    thread = _beginthreadex(nullptr, static_cast<unsigned>(size), RunJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                            nullptr);
+    if (thread == 0) error = GetLastError() != 0 ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
+    if (thread != 0 || bytes <= least) break;
   }
+  if (thread == 0) return error;
   WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
   ::CloseHandle(reinterpret_cast<HANDLE>(thread));
   if (job.error) std::rethrow_exception(job.error);
+  return 0;
 }
 
 void ReportUnhandled(const char* what) {

@@ -7,13 +7,20 @@ namespace velmaron {
 std::size_t Win32StdinLine::ReadHandle(char* buffer, std::size_t capacity) {
   const DWORD wanted = capacity > 0x10000 ? 0x10000 : static_cast<DWORD>(capacity);
   DWORD read = 0;
-  // A pipe whose writer is gone ends with an error: that is the end of input.
-  if (!ReadFile(handle_, buffer, wanted, &read, nullptr)) return 0;
+  if (!ReadFile(handle_, buffer, wanted, &read, nullptr)) {
+    // A pipe whose writer is gone ends with an error: that is the end of input.
+    const DWORD code = GetLastError();
+    if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) error_ = code;
+    return 0;
+  }
   return read;
 }
 
 std::size_t Win32StdinLine::Read(char* buffer, std::size_t capacity) {
-  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return 0;
+  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+    error_ = ERROR_INVALID_HANDLE;
+    return 0;
+  }
   if (mode_ == Mode::kUnknown) {
     const DWORD type = GetFileType(handle_);
     mode_ = type == FILE_TYPE_DISK ? Mode::kSeek : type == FILE_TYPE_PIPE ? Mode::kPeek : Mode::kByte;

@@ -17,6 +17,9 @@ class Win32StdinLine {
 
   // Up to capacity bytes; 0 at the end of input or on failure.
   std::size_t Read(char* buffer, std::size_t capacity);
+  // The error code of the read that failed (no handle at all is one), 0
+  // while none has.
+  DWORD Error() const { return error_; }
   // The last `unused` bytes served are to stay in the input.
   void Leave(std::size_t unused);
 
@@ -29,6 +32,7 @@ class Win32StdinLine {
   HANDLE handle_;
   Mode mode_ = Mode::kUnknown;
   std::size_t peeked_ = 0;  // served by the last peek, still in the pipe
+  DWORD error_ = 0;
 };
 
 }  // namespace velmaron

@@ -1,6 +1,7 @@
 // A console that records what the program writes and serves scripted input.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/console.h"
@@ -21,12 +22,21 @@ class RecordingConsole : public Console {
     return line;
   }
   bool InputLineCut() const override { return cut; }
+  std::uint32_t InputError() const override { return linesRead > 0 ? inputError : 0; }
+  // The reader goes once it has had readerLines lines.
+  bool ReaderGone() const override {
+    std::size_t lines = 0;
+    for (std::size_t at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at + 2)) ++lines;
+    return lines >= readerLines;
+  }
   void Beep() override { ++beeps; }
 
   std::string output;
   int beeps = 0;
   int linesRead = 0;
   bool cut = false;  // what InputLineCut says
+  std::uint32_t inputError = 0;  // what InputError says once a line was read
+  std::size_t readerLines = SIZE_MAX;
 
  private:
   std::string input_;

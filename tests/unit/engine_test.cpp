@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/touch.h"
+#include "front/printers.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
 #include "support/recording_console.h"
@@ -30,7 +31,8 @@ const std::optional<TMoment> kFromEntries = std::nullopt;
 class EngineTest : public ::testing::Test {
  protected:
   void Touch(const std::string& dir, bool recurse, bool newest, const std::optional<TMoment>& stamp) {
-    TouchDirectory(disk, TouchOutput{console, errors.diagnostics}, dir, recurse, newest, stamp);
+    RunPrinter printer(console, errors.diagnostics);
+    TouchDirectory(disk, printer, dir, recurse, newest, stamp);
   }
   MemoryDisk disk;
   RecordingConsole console;
@@ -74,7 +76,8 @@ TEST_F(EngineTest, OldestAndNewestIgnoreHiddenAndSystemEntries) {
     d.AddFile("top/a", Dos(2001, 2, 3));
     d.AddFile("top/b", Dos(2005, 6, 7));
     d.AddFile("top/c", Dos(2003, 1, 1));
-    TouchDirectory(d, TouchOutput{console, errors.diagnostics}, "top", true, c.newest, kFromEntries);
+    RunPrinter printer(console, errors.diagnostics);
+    TouchDirectory(d, printer, "top", true, c.newest, kFromEntries);
     EXPECT_EQ(d.TimeOf("top"), c.expected) << "newest=" << c.newest;
     // A hidden subdirectory is neither entered nor counted.
     EXPECT_EQ(d.TimeOf("top/hidden-dir"), Dos(1985, 1, 1));
@@ -125,7 +128,8 @@ TEST_F(EngineTest, NoDateIsPassedOnAndItsFailureReportedWithTheReason) {
     RecordingConsole c;
     RecordedErrors e;
     d.AddDir("empty", Dos(2020, 1, 1));
-    TouchDirectory(d, TouchOutput{c, e.diagnostics}, "empty", false, false, stamp);
+    RunPrinter printer(c, e.diagnostics);
+    TouchDirectory(d, printer, "empty", false, false, stamp);
     EXPECT_EQ(c.output, "Error 87\r\n") << line;
     EXPECT_EQ(e.lines, std::vector<std::string>{line});
     EXPECT_TRUE(e.diagnostics.AnyFailure());
@@ -197,7 +201,8 @@ TEST_F(EngineTest, WhatCannotBeReadOrFoundIsNamedWithItsReason) {
     d.AddDir("top", Dos(2020, 1, 1));
     d.AddFile("top/f", Dos(2001, 1, 1));
     d.FailEntryTimes("top", 13);
-    TouchDirectory(d, TouchOutput{out, e.diagnostics}, c.name, c.recurse, false, c.stamp);
+    RunPrinter printer(out, e.diagnostics);
+    TouchDirectory(d, printer, c.name, c.recurse, false, c.stamp);
     EXPECT_EQ(out.output, c.out);
     EXPECT_EQ(e.lines, c.err);
     const bool set = std::string(c.name) == "top" && c.stamp.has_value();

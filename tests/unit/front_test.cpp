@@ -167,6 +167,90 @@ TEST_F(RunProgramTest, ArgumentScan) {
   }
 }
 
+// The root is refused for /S before anything is read, the piped line
+// included; its own time alone, or --no-preserve-root, is allowed. The long
+// options are options only where the platform takes them.
+TEST_F(RunProgramTest, TheRootAndTheLongOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool longOptions;
+    int exitCode;
+    bool set;  // photos got the given time
+    int linesRead;
+    std::vector<std::string> errorLines;
+  };
+  const std::string refused =
+      "velmaron: photos: refusing to walk the root of the file system with /S (--no-preserve-root overrides this)";
+  const Case cases[] = {
+      {{"photos", "/S", "31.12.2007"}, true, 2, false, 0, {refused}},
+      {{"photos", "/S", "/P"}, true, 2, false, 0, {refused}},
+      {{"photos", "/S", "/L", "31.12.2007"}, true, 2, false, 0, {refused}},
+      {{"photos", "31.12.2007"}, true, 0, true, 0, {}},
+      {{"photos", "/S", "--no-preserve-root", "31.12.2007"}, true, 0, true, 0, {}},
+      {{"photos", "/S", "--No-Preserve-Root", "/P"}, true, 0, true, 1, {}},
+      {{"photos", "--quiet", "--one-file-system", "31.12.2007"}, true, 0, true, 0, {}},
+      // Where they are no options they are plain words: here, the timestamp.
+      {{"photos", "--quiet"}, false, 2, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const auto& a : c.args) label += a + " ";
+    SCOPED_TRACE(label);
+    SetUp();
+    console = RecordingConsole("31.12.2007\n");
+    ProgramHost host{c.args, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, disk};
+    errorLines.clear();
+    host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
+    host.LongOptions = c.longOptions;
+    host.IsFileSystemRoot = [](const std::string& dir) { return dir == "photos"; };
+    EXPECT_EQ(RunProgram(host), c.exitCode);
+    EXPECT_EQ(disk.TimeOf("photos"), c.set ? PackDosDate(2007, 12, 31, 0, 0, 0) : PackDosDate(2020, 1, 1, 0, 0, 0));
+    EXPECT_EQ(console.linesRead, c.linesRead);
+    EXPECT_EQ(errorLines, c.errorLines);
+    if (c.exitCode == 2 && !c.errorLines.empty()) {
+      EXPECT_EQ(console.output, "");
+    }
+  }
+}
+
+// Standard input that cannot be read is no empty line: nothing is set.
+TEST_F(RunProgramTest, AnUnreadablePipedInputIsAnError) {
+  for (const bool recurse : {false, true}) {
+    SetUp();
+    console = RecordingConsole("");
+    console.inputError = 9;
+    std::vector<std::string> args{"photos", "/P"};
+    if (recurse) args.push_back("/S");
+    ProgramHost host{args, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, disk};
+    errorLines.clear();
+    host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
+    EXPECT_EQ(RunProgram(host), kExitUnusable);
+    EXPECT_EQ(console.output, "");
+    EXPECT_TRUE(disk.SetLog().empty());
+    EXPECT_EQ(errorLines, std::vector<std::string>{"velmaron: standard input: error 9"});
+  }
+}
+
+// A listing whose reader has gone ends there; the run does not.
+TEST_F(RunProgramTest, AListingEndsWhenItsReaderGoes) {
+  for (const bool listing : {true, false}) {
+    SCOPED_TRACE(listing);
+    MemoryDisk empty;
+    empty.AddDir("top", PackDosDate(2020, 1, 1, 0, 0, 0));
+    for (const char* name : {"top/a", "top/b", "top/c", "top/d"}) empty.AddDir(name, PackDosDate(2020, 1, 1, 0, 0, 0));
+    console = RecordingConsole();
+    console.readerLines = 1;
+    std::vector<std::string> args{"top", "/S"};
+    if (listing) args.push_back("/L");
+    ProgramHost host{args, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, empty};
+    errorLines.clear();
+    host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
+    EXPECT_EQ(RunProgram(host), kExitFailed);
+    // Every subdirectory is empty: each has its "Error" line and its report.
+    EXPECT_EQ(errorLines.size(), listing ? 1u : 4u);
+  }
+}
+
 // Only the beginning of an overlong piped line is read: however much it looks
 // like a time, it is reported and nothing is set.
 TEST_F(RunProgramTest, ACutPipedLineIsNoTime) {

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/touch.h"
+#include "front/printers.h"
 #include "platform/local_moment.h"
 #include "platform/posix/posix_disk.h"
 #include "support/recorded_errors.h"
@@ -74,11 +75,12 @@ class PosixDiskTest : public ::testing::Test {
     SetTime(p, t);
   }
 
-  TouchOutput Out() { return TouchOutput{console, errors.diagnostics}; }
+  RunPrinter& Out() { return printer; }
 
   fs::path root;
   RecordingConsole console;
   RecordedErrors errors;
+  RunPrinter printer{console, errors.diagnostics};
 };
 
 constexpr std::time_t k2001 = 978307200;  // 2001-01-01 00:00:00 UTC

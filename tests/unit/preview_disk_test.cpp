@@ -6,6 +6,7 @@
 
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
+#include "front/printers.h"
 #include "platform/date_format.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
@@ -58,8 +59,9 @@ std::string Preview(MemoryDisk& disk, bool newest, const std::optional<TMoment>&
                     std::vector<std::string>* errorLines = nullptr) {
   RecordingConsole console;
   RecordedErrors errors;
-  PreviewDisk preview(disk, console, GermanLike());
-  TouchDirectory(preview, TouchOutput{console, errors.diagnostics, true}, "top", true, newest, stamp);
+  ListPrinter printer(console, errors.diagnostics);
+  PreviewDisk preview(disk, printer, GermanLike());
+  TouchDirectory(preview, printer, "top", true, newest, stamp);
   if (errorLines != nullptr) *errorLines = errors.lines;
   return console.output;
 }
@@ -127,7 +129,8 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
     const Listing before = Parse(Preview(previewed, c.newest, c.stamp));
     RecordingConsole console;
     RecordedErrors errors;
-    TouchDirectory(run, TouchOutput{console, errors.diagnostics}, "top", true, c.newest, c.stamp);
+    RunPrinter printer(console, errors.diagnostics);
+    TouchDirectory(run, printer, "top", true, c.newest, c.stamp);
 
     std::vector<std::string> setOrder;
     for (const std::string& entry : run.SetLog()) {

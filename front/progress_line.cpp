@@ -1,0 +1,93 @@
+#include "front/progress_line.h"
+
+#include <utility>
+
+namespace velmaron {
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::size_t TextWidth(std::string_view text, NameBytes bytes) {
+  if (bytes == NameBytes::kCodePage) return text.size();
+  std::size_t width = 0;
+  for (const char c : text) width += !IsContinuation(static_cast<unsigned char>(c));
+  return width;
+}
+
+std::string TailOfWidth(const std::string& text, std::size_t width, NameBytes bytes) {
+  if (TextWidth(text, bytes) <= width) return text;
+  static constexpr std::string_view kEllipsis = "...";
+  if (width <= kEllipsis.size()) return std::string(kEllipsis.substr(0, width));
+  std::size_t start = text.size();
+  for (std::size_t kept = 0; kept < width - kEllipsis.size();) {
+    --start;
+    // A character is counted at its first byte, so none is cut in two.
+    if (bytes == NameBytes::kCodePage || !IsContinuation(static_cast<unsigned char>(text[start]))) ++kept;
+  }
+  return std::string(kEllipsis) + text.substr(start);
+}
+
+ProgressLine::ProgressLine(Reporter& printer, ProgressTerminal terminal, Clock clock)
+    : printer_(printer), terminal_(std::move(terminal)), clock_(std::move(clock)) {
+  start_ = clock_();
+  nextDraw_ = start_ + kQuietStart;
+}
+
+void ProgressLine::Entering(const std::string& path) {
+  printer_.Entering(path);
+  MaybeDraw(path);
+}
+
+void ProgressLine::Set(const std::string& path) {
+  ++done_;
+  printer_.Set(path);
+  MaybeDraw(path);
+}
+
+void ProgressLine::Kept(const std::string& path, std::uint32_t code, const std::string& reason) {
+  ++done_;
+  Erase();
+  printer_.Kept(path, code, reason);
+}
+
+void ProgressLine::Failed(const std::string& path, const std::string& reason) {
+  Erase();
+  printer_.Failed(path, reason);
+}
+
+void ProgressLine::Listed(const std::string& time, const std::string& path, bool unchanged) {
+  Erase();
+  printer_.Listed(time, path, unchanged);
+}
+
+void ProgressLine::Erase() {
+  if (shownWidth_ == 0) return;
+  terminal_.Write("\r" + std::string(shownWidth_, ' ') + "\r");
+  shownWidth_ = 0;
+}
+
+void ProgressLine::MaybeDraw(const std::string& path) {
+  const auto now = clock_();
+  if (now < nextDraw_) return;
+  nextDraw_ = now + kRedrawEvery;
+  const std::string text = Text(path);
+  const std::size_t width = TextWidth(text, terminal_.PathBytes);
+  // Blanks over what a longer line before left; the cursor stays at the end.
+  const std::size_t blanks = shownWidth_ > width ? shownWidth_ - width : 0;
+  terminal_.Write("\r" + text + std::string(blanks, ' '));
+  shownWidth_ = width + blanks;
+}
+
+// "<n> directories done  <path>", one column short of the terminal's width so
+// that it never wraps.
+std::string ProgressLine::Text(const std::string& path) const {
+  const std::string head = std::to_string(done_) + " directories done  ";
+  const std::size_t columns = terminal_.Columns > 1 ? terminal_.Columns - 1 : 1;
+  if (head.size() >= columns) return TailOfWidth(head, columns, NameBytes::kCodePage);
+  const std::string name = EscapedName(path, terminal_.PathBytes);
+  return head + TailOfWidth(name, columns - head.size(), terminal_.PathBytes);
+}
+
+}  // namespace velmaron

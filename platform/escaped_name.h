@@ -1,0 +1,23 @@
+// Paths written so that one line is always one directory: a name that holds a
+// control character, or bytes a terminal would not read as text, is written
+// in the quoted form of the shell ($'...') that gives the name back exactly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmaron {
+
+// What counts as text: UTF-8 (POSIX names as a terminal shows them), or the
+// bytes of a one-byte code page, where only C0 controls and DEL are unsafe.
+enum class NameBytes { kUtf8, kCodePage };
+
+// The name as it is when it holds only text, else $'...' with \t, \n, \r,
+// \\, \' and \xHH for every other unsafe byte. A name that begins with $'
+// is quoted too, so that the quoted form never stands for itself.
+std::string EscapedName(std::string_view name, NameBytes bytes);
+
+// Always the $'...' form.
+std::string QuotedName(std::string_view name, NameBytes bytes);
+
+}  // namespace velmaron
