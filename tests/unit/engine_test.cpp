@@ -108,7 +108,8 @@ TEST_F(EngineTest, OldestAndNewestAreChosenByInstantNotByLocalReading) {
     d.AddDir("top", Dos(2020, 1, 1));
     d.AddFile("top/later-reading", summer);
     d.AddFile("top/earlier-reading", winter);
-    TouchDirectory(d, TouchOutput{console, errors.diagnostics}, "top", false, newest, kFromEntries);
+    RunPrinter printer(console, errors.diagnostics);
+    TouchDirectory(d, printer, "top", false, newest, kFromEntries);
     const TMoment& chosen = newest ? winter : summer;
     EXPECT_EQ(d.MomentOf("top").Exact, (TInstant{chosen.Exact.Seconds - 1, 0})) << newest;
     EXPECT_EQ(d.TimeOf("top"), chosen.Local) << newest;

@@ -175,7 +175,8 @@ TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
 
   RecordingConsole console;
   RecordedErrors errors;
-  TouchDirectory(disk, TouchOutput{console, errors.diagnostics}, "top", true, true, kFromEntries);
+  RunPrinter printer(console, errors.diagnostics);
+  TouchDirectory(disk, printer, "top", true, true, kFromEntries);
   EXPECT_EQ(disk.MomentOf("top").Exact, winter.Exact);
   std::string again = listed;
   for (const char* path : {"top/a", "top/b", "top\r"}) again.replace(again.find(path), 0, "=");
@@ -185,8 +186,9 @@ TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
   for (const TMoment& given : {summer, winter}) {
     RecordingConsole c;
     RecordedErrors e;
-    PreviewDisk preview(disk, c, GermanLike());
-    TouchDirectory(preview, TouchOutput{c, e.diagnostics, true}, "top", false, false, given);
+    ListPrinter list(c, e.diagnostics);
+    PreviewDisk preview(disk, list, GermanLike());
+    TouchDirectory(preview, list, "top", false, false, given);
     EXPECT_EQ(c.output, given.Exact == winter.Exact ? "28.10.2007 02:30:00 +0100  =top\r\n"
                                                     : "28.10.2007 02:30:00 +0200  top\r\n");
   }
