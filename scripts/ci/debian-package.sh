@@ -110,6 +110,7 @@ done
 (cd "${src}" && VELMARON_BIN="${unpacked}/usr/bin/velmaron" \
    VELMARON_BASH_COMPLETION="${unpacked}/usr/share/bash-completion/completions/velmaron" \
    VELMARON_FISH_COMPLETION="${unpacked}/usr/share/fish/vendor_completions.d/velmaron.fish" \
+   VELMARON_ZSH_COMPLETION="${unpacked}/usr/share/zsh/vendor-completions/_velmaron" \
    sh debian/tests/e2e) >"${scratch}/autopkgtest.log" 2>&1 \
   || { tail -n 60 "${scratch}/autopkgtest.log" >&2; fail "debian/tests/e2e failed"; }
 note "autopkgtest e2e: $(grep -E '^(Ran|OK|FAILED)' "${scratch}/autopkgtest.log" | tr '\n' ' ')"

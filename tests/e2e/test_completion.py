@@ -1,9 +1,12 @@
 """Shell completion: the directory as the first plain word, the options after
 it, both while a word begins with "/". bash is driven through its completion
-function as bash-completion calls it; fish through `complete -C`.
+function as bash-completion calls it; fish through `complete -C`; zsh's
+function is called with its words, and stand-ins for the two helpers it asks
+for options and directories report what it asked.
 
 VELMARON_BASH_COMPLETION and VELMARON_FISH_COMPLETION name the files to try
-(an installed package's, say); by default the ones in completions/."""
+(an installed package's, say), as VELMARON_ZSH_COMPLETION does for zsh;
+by default the ones in completions/."""
 import os
 import shutil
 import subprocess
@@ -14,6 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "..", "completions")
 BASH_FILE = os.environ.get("VELMARON_BASH_COMPLETION") or os.path.join(SOURCE, "velmaron.bash")
 FISH_FILE = os.environ.get("VELMARON_FISH_COMPLETION") or os.path.join(SOURCE, "velmaron.fish")
+ZSH_DIR = os.path.dirname(os.environ.get("VELMARON_ZSH_COMPLETION") or os.path.join(SOURCE, "_velmaron"))
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 
 OPTIONS = ["/S", "/s", "/T", "/t", "/N", "/n", "/P", "/p", "/L", "/l", "/?", "--help",
@@ -97,6 +101,42 @@ class Fish(CompletionCase):
         for line, expected in cases:
             with self.subTest(line=line):
                 self.assertEqual(self.offers(line), expected)
+
+
+ZSH_DRIVER = r'''
+_describe() { print -r -- "options:${#${(P)4}}"; }
+_files() { [[ $1 == -/ ]] && print -r -- directories; }
+fpath=("$1" $fpath)
+autoload -Uz _velmaron
+shift
+words=(velmaron "$@")
+CURRENT=$#words
+PREFIX=${words[CURRENT]}
+_velmaron
+'''
+
+
+@unittest.skipUnless(shutil.which("zsh"), "zsh is not installed (scripts/ci/10-deps.sh)")
+class Zsh(CompletionCase):
+    def asks_for(self, *words):
+        done = subprocess.run(["zsh", "-f", "-c", ZSH_DRIVER, "zsh", ZSH_DIR, *words],
+                              capture_output=True, cwd=self.root, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return set(done.stdout.decode().split())
+
+    def test_directories_first_then_options(self):
+        options = "options:%d" % len(OPTIONS)
+        cases = [
+            (["photos", ""], {options}),
+            (["/S", "photos", "/n", ""], {options}),
+            ([""], {"directories"}),
+            (["/S", "--quiet", ""], {"directories"}),
+            (["/"], {options, "directories"}),
+            (["--"], {options}),
+        ]
+        for words, expected in cases:
+            with self.subTest(words=words):
+                self.assertEqual(self.asks_for(*words), expected)
 
 
 if __name__ == "__main__":
