@@ -86,15 +86,19 @@ if(NOT WIN32)
   # Shell completion where each shell looks for it: bash-completion and fish
   # search every XDG data directory, /usr/local/share included; zsh reads the
   # distribution's vendor directory under /usr, and site-functions elsewhere.
+  # The prefix is the one of the install itself (CPack installs into /usr).
   set(velmaron_completions ${CMAKE_CURRENT_SOURCE_DIR}/completions)
-  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    set(velmaron_zsh_dir ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
-  else()
-    set(velmaron_zsh_dir ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions)
-  endif()
   install(FILES ${velmaron_completions}/velmaron.bash RENAME velmaron
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-  install(FILES ${velmaron_completions}/_velmaron DESTINATION ${velmaron_zsh_dir})
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(velmaron_zsh_dir vendor-completions)
+    else()
+      set(velmaron_zsh_dir site-functions)
+    endif()
+    file(INSTALL \"${velmaron_completions}/_velmaron\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/\${velmaron_zsh_dir}\"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)")
   install(FILES ${velmaron_completions}/velmaron.fish
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 else()
