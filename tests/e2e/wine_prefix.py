@@ -139,7 +139,6 @@ def run_trusted(start, locale, lost=lambda result: None):
         sys.stderr.write("wine_prefix: %s; run %d of at most %d follows\n" % (reason, attempt + 1, ATTEMPTS))
         with _lock:
             _state["settled"] = False
-    return result
 
 
 def report():
