@@ -4,8 +4,10 @@
 # stack protector, a position-independent executable, and a read-only
 # relocation table resolved at start-up (full RELRO, "bindnow").
 #
-# Off for the sanitizer and fuzzer builds, whose run-time checks cover the
-# same ground and which _FORTIFY_SOURCE would partly hide from them.
+# A Debian package build turns this off (debian/rules) and takes the same
+# flags from dpkg-buildflags. Off for the sanitizer and fuzzer builds, whose
+# run-time checks cover the same ground and which _FORTIFY_SOURCE would
+# partly hide from them.
 
 option(VELMARON_HARDEN "Hardening compiler and linker flags for optimised builds" ON)
 
@@ -17,8 +19,12 @@ if(VELMARON_HARDEN AND NOT WIN32 AND NOT APPLE AND NOT VELMARON_SANITIZE AND NOT
 
   set(velmaron_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
   # glibc only fortifies when optimising, and warns about the macro otherwise;
-  # the -U keeps a compiler that already defines it from warning about a redefinition.
-  add_compile_options("$<${velmaron_optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  # the -U keeps a compiler that already defines it from warning about a
+  # redefinition. A level the builder gives in CXXFLAGS (=3, say) stands.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" velmaron_build_type)
+  if(NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${velmaron_build_type}}" MATCHES "-D *_FORTIFY_SOURCE")
+    add_compile_options("$<${velmaron_optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  endif()
   add_compile_options(-fstack-protector-strong)
   add_link_options(-Wl,-z,relro,-z,now)
 endif()

@@ -2,7 +2,8 @@
 #
 # Included by the top-level CMakeLists.txt after the velmaron target exists.
 #   cmake --install build [--strip]      installs the program, its manual page,
-#                                        copyright and changelog
+#                                        copyright, changelog and the bash,
+#                                        zsh and fish completion
 #   cpack --config build/CPackConfig.cmake -G DEB
 #                                        builds velmaron_<version>_<arch>.deb
 # Every file in the package is stripped (CPACK_STRIP_FILES), whatever the
@@ -26,14 +27,18 @@ if(NOT WIN32 AND NOT APPLE)
     endif()")
 endif()
 
-set(VELMARON_PACKAGE_MAINTAINER "velmaron authors <velmaron@example.org>"
+# The defaults are the ones debian/control, debian/copyright and
+# debian/changelog name.
+set(velmaron_debian_maintainer "velmaron authors <velmaron@example.org>")
+set(velmaron_debian_homepage "https://velmaron.example.org/")
+set(VELMARON_PACKAGE_MAINTAINER "${velmaron_debian_maintainer}"
     CACHE STRING "Maintainer of the Debian package, and contact in its copyright file")
-set(VELMARON_PACKAGE_HOMEPAGE "https://velmaron.example.org/"
+set(VELMARON_PACKAGE_HOMEPAGE "${velmaron_debian_homepage}"
     CACHE STRING "Homepage of the Debian package, and source in its copyright file")
 
 set(VELMARON_MANPAGE ${CMAKE_CURRENT_SOURCE_DIR}/man/velmaron.1)
 set(VELMARON_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
-set(velmaron_packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian)
+set(velmaron_debian ${CMAKE_CURRENT_SOURCE_DIR}/debian)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELMARON_MANPAGE})
 
 find_program(VELMARON_GZIP gzip)
@@ -64,13 +69,38 @@ if(NOT WIN32)
 
   # Where Debian looks for a package's licence and history: the licence in
   # the machine-readable copyright format, and the changelog of a native
-  # package (a version without a Debian revision) as changelog.gz.
+  # package (a version without a Debian revision) as changelog.gz. Both come
+  # from debian/, with the maintainer and homepage chosen for this build.
   set(velmaron_doc ${CMAKE_CURRENT_BINARY_DIR}/doc)
   set(velmaron_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmaron)
-  configure_file(${velmaron_packaging}/copyright.in ${velmaron_doc}/copyright @ONLY)
-  configure_file(${velmaron_packaging}/changelog.in ${velmaron_doc}/changelog @ONLY)
+  foreach(doc copyright changelog)
+    file(READ ${velmaron_debian}/${doc} text)
+    string(REPLACE "${velmaron_debian_maintainer}" "${VELMARON_PACKAGE_MAINTAINER}" text "${text}")
+    string(REPLACE "${velmaron_debian_homepage}" "${VELMARON_PACKAGE_HOMEPAGE}" text "${text}")
+    file(CONFIGURE OUTPUT ${velmaron_doc}/${doc} CONTENT "${text}" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velmaron_debian}/${doc})
+  endforeach()
   velmaron_gzip(${velmaron_doc}/changelog ${velmaron_doc}/changelog.gz changelog_to_install)
   install(FILES ${velmaron_doc}/copyright ${changelog_to_install} DESTINATION ${velmaron_docdir})
+
+  # Shell completion where each shell looks for it: bash-completion and fish
+  # search every XDG data directory, /usr/local/share included; zsh reads the
+  # distribution's vendor directory under /usr, and site-functions elsewhere.
+  # The prefix is the one of the install itself (CPack installs into /usr).
+  set(velmaron_completions ${CMAKE_CURRENT_SOURCE_DIR}/completions)
+  install(FILES ${velmaron_completions}/velmaron.bash RENAME velmaron
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(velmaron_zsh_dir vendor-completions)
+    else()
+      set(velmaron_zsh_dir site-functions)
+    endif()
+    file(INSTALL \"${velmaron_completions}/_velmaron\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/\${velmaron_zsh_dir}\"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)")
+  install(FILES ${velmaron_completions}/velmaron.fish
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 else()
   install(FILES ${VELMARON_LICENSE} DESTINATION .)
 endif()

@@ -31,15 +31,25 @@ trap '"$server" -k >/dev/null 2>&1 || true' EXIT
 start=$SECONDS
 # A server left over from an interrupted run of this prefix would refuse -p.
 "$server" -k >/dev/null 2>&1 || true
-"$server" -p >/dev/null 2>&1 </dev/null
 "$wine" wineboot --init >"$root/build/wineboot.log" 2>&1 </dev/null
+# wineboot returns while the services it restarts are still starting; on a
+# busy machine they would go on writing to the prefix during the first tests.
+# The server ends once the last of them is done (bounded, should one hang).
+timeout 300 "$server" -w || { echo "wineboot's helpers still ran after 300 s; stopped" >&2; "$server" -k || true; }
+"$server" -p >/dev/null 2>&1 </dev/null
 # Without a display, the desktop process that a beep asks for fails to start
 # after waiting up to 10 s each time; console programs do not need it.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;explorer.exe=d"
 echo "wine prefix ready in $((SECONDS - start)) s"
+# The helpers of this server session start now, in the suite's usual locale;
+# the harness waits for them to settle before its first run.
+"$wine" cmd /c exit </dev/null
 bash scripts/ci/check-windows-resources.sh build/win64/velmaron.exe "$wine"
 
+# VELMARON_WINE_TESTS may name fewer tests (unittest names), as the stress
+# script does to leave out the slow 8 and 16 MiB piped lines.
+read -r -a wine_tests <<<"${VELMARON_WINE_TESTS:-test_cli test_windows test_faults test_piped_input}"
 cd tests/e2e
 VELMARON_BIN=$root/build/win64/velmaron.exe VELMARON_RUNNER=$wine VELMARON_TARGET=win32 \
-  python3 -m unittest -v test_cli test_windows test_faults test_piped_input
+  python3 -m unittest -v "${wine_tests[@]}"
 echo "end-to-end under wine: $((SECONDS - start)) s"

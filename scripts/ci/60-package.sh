@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Shipping: the manual page renders without a warning; the README's build
 # from source needs no GoogleTest and uninstalls by its manifest; a hardened Release
-# build packs into a Debian package of the project's version holding the
-# stripped program, its manual page, copyright and changelog; lintian finds
-# nothing but the tags in lintian-accepted.txt; the package installs, runs and
-# purges in a throwaway dpkg root, never on the machine itself, and a test
-# proves that an installed velmaron stays as it was. The tools come from
-# 10-deps.sh; root is not needed, except for that proof (a mount namespace
-# with overlays), which is skipped, saying so, without root or sudo -n.
+# build packs (CPack) into a Debian package of the project's version holding the
+# stripped program, its manual page, copyright, changelog and shell completion,
+# and a second build in another folder gives the same bytes; lintian finds
+# nothing but the tags that debian/velmaron.lintian-overrides accepts; the
+# package installs, runs and purges in a throwaway dpkg root, never on the
+# machine itself, and a test proves that an installed velmaron stays as it
+# was. Then debian-package.sh takes the distribution's route, dpkg-buildpackage.
+# The tools come from 10-deps.sh; root is not needed, except for that proof (a
+# mount namespace with overlays), which is skipped, saying so, without root or sudo -n.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -80,17 +82,23 @@ fi
 rm -rf "${plain}" "${plain}-on"
 note "from source without GoogleTest: builds, skips the tests in one line, installs and uninstalls; VELMARON_TESTS=ON insists"
 
-# --- 3. A Release build from scratch and its Debian package.
+# --- 3. A Release build from scratch and its Debian package, at the time of
+# the release (the latest entry of debian/changelog), as the README has it.
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -S Timestamp)"
+export SOURCE_DATE_EPOCH
+package_build() {  # <build dir>: configure, build and pack there
+  rm -rf "$1"
+  cmake -S . -B "$1" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake --build "$1" --target velmaron -j"$(nproc)"
+  (cd "$1" && cpack -G DEB)
+}
 build=build/package
-rm -rf "${build}"
-cmake -S . -B "${build}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF \
-      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-cmake --build "${build}" --target velmaron -j"$(nproc)"
-(cd "${build}" && cpack -G DEB)
+package_build "${build}"
 
 # The hardening flags reach every compile of the program. lintian cannot see
-# _FORTIFY_SOURCE in this binary (see lintian-accepted.txt), so it is checked
-# here; PIE, RELRO and bindnow lintian checks on the binary itself.
+# _FORTIFY_SOURCE in this binary (see debian/velmaron.lintian-overrides), so
+# it is checked here; PIE, RELRO and bindnow lintian checks on the binary.
 python3 - "${build}/compile_commands.json" <<'PY' || fail "the package build is not hardened"
 import json, sys
 commands = json.load(open(sys.argv[1]))
@@ -105,6 +113,26 @@ PY
 arch="$(dpkg --print-architecture)"
 deb="${build}/velmaron_${version}_${arch}.deb"
 [[ -f "${deb}" ]] || fail "cpack made no ${deb}"
+
+# A level of _FORTIFY_SOURCE that the builder gives stands (configured only).
+given="$(mktemp -d)"
+CXXFLAGS=-D_FORTIFY_SOURCE=3 cmake -S . -B "${given}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DVELMARON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+python3 - "${given}/compile_commands.json" <<'PY' || fail "a given -D_FORTIFY_SOURCE=3 does not reach every compile as it is"
+import json, sys
+commands = [entry["command"].split() for entry in json.load(open(sys.argv[1]))]
+sys.exit(0 if commands and all("-D_FORTIFY_SOURCE=3" in c and "-D_FORTIFY_SOURCE=2" not in c
+                               and "-U_FORTIFY_SOURCE" not in c for c in commands) else 1)
+PY
+rm -rf "${given}"
+
+# Reproducible: the same tree built again, later and in another folder.
+again="$(mktemp -d)/elsewhere"
+sleep 1
+package_build "${again}" >/dev/null
+cmp "${deb}" "${again}/${deb##*/}" || fail "a second CPack build in another folder gave other bytes"
+rm -rf "${again%/elsewhere}"
+note "CPack: a second build in another folder gives the same bytes (SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH})"
 
 # --- 4. The package's fields and files.
 field() { dpkg-deb -f "${deb}" "$1"; }
@@ -127,6 +155,11 @@ grep -qE '^-rwxr-xr-x root/root .* \./usr/bin/velmaron$' <<<"${contents}" \
   || fail "./usr/bin/velmaron is not root-owned mode 0755"
 grep -qE ' \./usr/share/man/man1/velmaron\.1\.gz$' <<<"${contents}" \
   || fail "no ./usr/share/man/man1/velmaron.1.gz in the package"
+for completion in bash-completion/completions/velmaron zsh/vendor-completions/_velmaron \
+                  fish/vendor_completions.d/velmaron.fish; do
+  grep -qE "^-rw-r--r-- root/root .* \./usr/share/${completion}\$" <<<"${contents}" \
+    || fail "no root-owned mode 0644 ./usr/share/${completion} in the package"
+done
 for doc in copyright changelog.gz; do
   grep -qE "^-rw-r--r-- root/root .* \./usr/share/doc/velmaron/${doc}\$" <<<"${contents}" \
     || fail "no root-owned mode 0644 ./usr/share/doc/velmaron/${doc} in the package"
@@ -198,29 +231,22 @@ note "figures: build binary $(size "${build}/velmaron") bytes, packed (stripped)
      "$(size "${packed_bin}") bytes, package $(size "${deb}") bytes; Depends: ${depends}"
 
 # --- 5. lintian, pedantic and with the informational tags: every tag it
-# reports must be on the accepted list, each there with its reason.
-accepted_file=scripts/ci/lintian-accepted.txt
-[[ -f "${accepted_file}" ]] || fail "${accepted_file} is missing"
-mapfile -t accepted < <(sed -n 's/^\([a-z0-9][a-z0-9.+-]*\)[[:space:]]\+[^[:space:]].*/\1/p' "${accepted_file}")
+# reports must be accepted, with the reason, in debian/velmaron.lintian-overrides
+# (which the dpkg route installs for lintian to read; CPack's package has no
+# such file, so its tags are passed to lintian here).
+overrides=debian/velmaron.lintian-overrides
+[[ -f "${overrides}" ]] || fail "${overrides} is missing"
+accepted="$(mktemp)"
+sed -n 's/^velmaron: \([a-z0-9][a-z0-9.+-]*\).*/\1/p' "${overrides}" >"${accepted}"
 # lintian warns on stderr that it runs as root; it exits non-zero only when it
 # could not check the package at all.
-lintian_out="$(lintian --pedantic --display-info --display-experimental --fail-on none "${deb}" 2>/dev/null)" \
+lintian_out="$(lintian --pedantic --display-info --display-experimental --fail-on none \
+                       --suppress-tags-from-file "${accepted}" "${deb}" 2>/dev/null)" \
   || fail "lintian could not check ${deb}"
-unexpected=()
-seen=()
-while read -r line; do
-  [[ "${line}" =~ ^[EWIPX]:\ [^:]+:\ ([^ ]+) ]] || continue
-  tag="${BASH_REMATCH[1]}"
-  seen+=("${tag}")
-  printf '%s\n' "${accepted[@]}" | grep -qxF "${tag}" || unexpected+=("${line}")
-done <<<"${lintian_out}"
-((${#unexpected[@]} == 0)) \
-  || fail "lintian reports tags that ${accepted_file} does not accept:"$'\n'"$(printf '%s\n' "${unexpected[@]}")"
-for tag in "${accepted[@]}"; do
-  printf '%s\n' "${seen[@]}" | grep -qxF "${tag}" \
-    || note "note: lintian no longer reports ${tag}; ${accepted_file} can lose it"
-done
-note "lintian: ${#seen[@]} tag(s), all accepted: ${seen[*]:-none}"
+rm -f "${accepted}"
+unexpected="$(grep -E '^[EWIPX]: ' <<<"${lintian_out}" || true)"
+[[ -z "${unexpected}" ]] || fail "lintian reports tags that ${overrides} does not accept:"$'\n'"${unexpected}"
+note "lintian: no tag but those ${overrides} accepts"
 
 # --- 6. Install, use and purge in a throwaway root; the machine's own
 # velmaron (if any) stays, which the second script proves with a stand-in.
@@ -234,3 +260,6 @@ else
   note "SKIPPED: the proof that an installed velmaron is left alone needs root or password-less sudo"
 fi
 note "package ${deb} passed"
+
+# --- 7. The distribution's route: dpkg-buildpackage on debian/.
+bash scripts/ci/debian-package.sh

@@ -4,21 +4,25 @@ VELMARON_BIN names the program; VELMARON_RUNNER (e.g. "wine64") is put before
 it; VELMARON_TARGET is "posix" (default) or "win32" for the few expectations
 that differ between the platforms.
 """
+import atexit
 import os
 import re
 import shlex
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 from datetime import datetime
 from zoneinfo import ZoneInfo
 
+import wine_prefix
+
 BIN = os.environ.get("VELMARON_BIN", "")
 RUNNER = shlex.split(os.environ.get("VELMARON_RUNNER", ""))
 TARGET = os.environ.get("VELMARON_TARGET", "posix")
 WINDOWS = TARGET == "win32"
+if RUNNER and WINDOWS:
+    atexit.register(wine_prefix.report)
 TZ = "Europe/Berlin"
 
 USAGE_HEAD = (
@@ -96,25 +100,32 @@ def run(args, stdin=b"", locale="de_DE.UTF-8", cwd=None, shell_prefix=None, time
     if shell_prefix:
         command = ["bash", "-c", shell_prefix + ' exec "$@"', "velmaron"] + command
     command = list(wrapper) + command
-    completed = subprocess.run(command, input=stdin, capture_output=True, env=env, cwd=cwd,
-                               timeout=timeout, **popen)
-    if RUNNER and WINDOWS and wine_lost_the_run(completed):
-        # Seen once in some thousand runs under Wine: status 1 with no word
-        # from the program. It is run once more, in plain sight in the log; a
-        # fault of the program's own would show again.
-        sys.stderr.write("harness: status 1 without a word from the program under %s; stdout %r, "
-                         "stderr %r; running it once more\n" % (RUNNER[0], completed.stdout[:200],
-                                                                   completed.stderr[:400]))
-        completed = subprocess.run(command, input=stdin, capture_output=True, env=env, cwd=cwd,
-                                   timeout=timeout, **popen)
-    return Result(completed)
+
+    def start():
+        return subprocess.run(command, input=stdin, capture_output=True, env=env, cwd=cwd,
+                              timeout=timeout, **popen)
+    return Result(run_under_runner(start, locale))
+
+
+def run_under_runner(start, locale):
+    """start(): one run of a command in the given locale, returning its
+    CompletedProcess. Under Wine it runs on a settled prefix and again when
+    Wine's helpers may have changed its locale or Wine swallowed the run."""
+    if not (RUNNER and WINDOWS):
+        return start()
+    return wine_prefix.run_trusted(start, locale, lost=wine_lost_the_run)
 
 
 def wine_lost_the_run(completed):
     """The program never ends with status 1 without naming the reason on
-    standard error ("velmaron: ..." or its crash report "Exception: ...")."""
+    standard error ("velmaron: ..." or its crash report "Exception: ..."); seen
+    once in some thousand runs under Wine. The run is repeated, in plain sight
+    in the log; a fault of the program's own would show again."""
     own_words = re.search(rb"^(velmaron|Exception): ", completed.stderr, re.MULTILINE)
-    return completed.returncode == 1 and own_words is None
+    if completed.returncode == 1 and own_words is None:
+        return "status 1 without a word from the program (stdout %r, stderr %r)" % (
+            completed.stdout[:200], completed.stderr[:400])
+    return None
 
 
 def quietly(command):

@@ -2,13 +2,15 @@
 names, the raw command line with its own quoting, Win32 error numbers, and
 local times turned into UTC with today's offset. Run with VELMARON_TARGET=win32
 (under Wine from Linux: VELMARON_RUNNER=wine64)."""
+import errno
 import os
 import subprocess
+import sys
 import unittest
 from datetime import datetime, timezone
 from zoneinfo import ZoneInfo
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime
+from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run_under_runner
 
 GIVEN = (2009, 6, 1, 12, 0, 0)
 
@@ -27,16 +29,40 @@ def run_batch(folder, lines, stdin=b"", locale="de_DE.UTF-8"):
     with open(script, "wb") as f:
         f.write(("@echo off\r\n" + "\r\n".join(lines) + "\r\nexit /b %errorlevel%\r\n").encode())
     env = dict(os.environ, TZ=TZ, LC_ALL=locale)
-    return subprocess.run(RUNNER + ["cmd", "/c", arg_path(script)], input=stdin,
-                          capture_output=True, env=env, timeout=120)
+    return run_under_runner(lambda: subprocess.run(RUNNER + ["cmd", "/c", arg_path(script)], input=stdin,
+                                                   capture_output=True, env=env, timeout=120), locale)
+
+
+ATTRIBUTE_BITS = {"+h": 0x2, "+s": 0x4}
+ATTRIB_ATTEMPTS = 5
+
+
+def dos_attributes(path):
+    """The attributes Wine keeps for a file (in the user.DOSATTRIB extended
+    attribute): 0 when it has none, None where the file system keeps none."""
+    try:
+        return int(os.getxattr(path, "user.DOSATTRIB", follow_symlinks=False).rstrip(b"\0"), 16)
+    except OSError as e:
+        return 0 if e.errno == errno.ENODATA else None
 
 
 def set_attributes(folder, changes):
-    """changes: (path, "+h" or "+s") pairs, applied by attrib in one cmd run."""
+    """changes: (path, "+h" or "+s") pairs, applied by attrib in one cmd run.
+    On a loaded machine cmd and attrib have been seen to end having done
+    nothing and said nothing; the attributes are read back and the batch run
+    again, a bounded number of times, until all of them are there."""
     lines = ['attrib %s "%s"' % (flag, arg_path(path)) for path, flag in changes]
-    completed = run_batch(folder, lines)
-    if completed.returncode != 0:
-        raise RuntimeError("attrib failed: %r" % (completed.stdout + completed.stderr))
+    for attempt in range(1, ATTRIB_ATTEMPTS + 1):
+        completed = run_batch(folder, lines)
+        missing = [(path, flag) for path, flag in changes
+                   if (dos_attributes(path) or 0) & ATTRIBUTE_BITS[flag] == 0]
+        if dos_attributes(folder) is None:  # no extended attributes here: attrib's status alone
+            missing = [] if completed.returncode == 0 else changes
+        if not missing:
+            return
+        sys.stderr.write("set_attributes: attempt %d: status %d, output %r, not yet set: %r\n" % (
+            attempt, completed.returncode, completed.stdout + completed.stderr, missing))
+    raise RuntimeError("attrib failed %d times: %r" % (ATTRIB_ATTEMPTS, completed.stdout + completed.stderr))
 
 
 def program():

@@ -1,0 +1,44 @@
+# bash completion for velmaron                             -*- shell-script -*-
+#
+# The first plain word is the directory, so that is what an empty word offers
+# until one is named; after it come the options. A word that begins with "/"
+# may be either an option or an absolute path, and gets both.
+
+_velmaron_options=(/S /s /T /t /N /n /P /p /L /l '/?' --help
+                   --one-file-system --no-preserve-root --quiet)
+
+_velmaron_is_option()
+{
+    case $1 in
+        /[SsTtCcNnPpLlHh] | '/?' | -'?' | -h | --* | /[Vv][Ee][Rr][Ss][Ii][Oo][Nn]) return 0 ;;
+    esac
+    return 1
+}
+
+_velmaron()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local i have_directory=""
+    for ((i = 1; i < cword; i++)); do
+        _velmaron_is_option "${words[i]}" || { have_directory=1; break; }
+    done
+
+    local option
+    COMPREPLY=()
+    if [[ -n $have_directory || $cur == /* || $cur == -* ]]; then
+        for option in "${_velmaron_options[@]}"; do
+            [[ $option == "$cur"* ]] && COMPREPLY+=("$option")
+        done
+    fi
+    if [[ -z $have_directory && $cur != -* ]]; then
+        local options=("${COMPREPLY[@]}")
+        COMPREPLY=()
+        _filedir -d
+        COMPREPLY+=("${options[@]}")
+    fi
+} &&
+    complete -F _velmaron velmaron
+
+# ex: filetype=sh
