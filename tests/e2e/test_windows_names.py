@@ -29,6 +29,9 @@ NAMES = {
 PAST_260 = ["x" * 90, "y" * 90, "z" * 90, "tief"]
 PAST_1000 = ["ф" * 100 + str(level) for level in range(10)]
 EMPTY = "空っぽ"
+# Long lines of two-byte characters: the output leaves in pieces of a fixed
+# size, and some piece ends inside a character.
+CYRILLIC = "ф" * 100 + "/" + "ж" * 99
 NO_ENTRY = "no visible entry to take a time from; time kept"
 # de_DE, as the suite runs: the OEM code page a console starts with.
 OEM = "cp850"
@@ -127,9 +130,10 @@ class WhatIsWritten(TreeCase):
 
     def setUp(self):
         super().setUp()
-        self.make(["d/%s/f" % name for name in NAMES] + ["d/%s/" % EMPTY])
+        self.make(["d/%s/f" % name for name in list(NAMES) + [CYRILLIC]] + ["d/%s/" % EMPTY])
         self.d = arg_path(self.path("d"))
-        self.expected = {arg_path(self.path("d", name)) for name in list(NAMES) + [EMPTY]} | {self.d}
+        below = list(NAMES) + [EMPTY, CYRILLIC, os.path.dirname(CYRILLIC)]
+        self.expected = {arg_path(self.path("d", name)) for name in below} | {self.d}
 
     def assertNamed(self, result, encode):
         self.assertEqual(result.code, 1)
