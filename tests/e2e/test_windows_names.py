@@ -160,11 +160,12 @@ class WhatIsWritten(TreeCase):
         result = console_run(self.root, [program() + " " + self.d + " /S /L 2>&1"], True)
         self.assertEqual(result.code, 1)
         text = result.out.decode("utf-8", errors="replace")
-        # Wine's terminal draws a surrogate pair as two unknown halves, and a
-        # blank as a cursor move: the names are looked for without those.
-        for name in ["日本語", "Ägypten", "Ελλάδα", "Москва", "Zürich", EMPTY]:
-            self.assertIn(name, text)
-        self.assertIn("velmaron: ", text)
+        # Wine's terminal draws a surrogate pair as two unknown halves and
+        # breaks lines at 80 columns: the short paths are looked for.
+        for name in ["日本語", "Ägypten", "Ελλάδα", "Москва"]:
+            self.assertIn("  %s\\%s\r" % (self.d, name), text)
+        self.assertIn("Error 87  %s\\%s\r" % (self.d, EMPTY), text)
+        self.assertIn("velmaron: %s\\%s: no visible" % (self.d, EMPTY), text)
 
     def test_a_missing_directory_is_named_as_typed(self):
         missing = arg_path(self.path("Ωμέγα-ä"))
