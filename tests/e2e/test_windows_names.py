@@ -12,7 +12,7 @@ import subprocess
 import unittest
 from types import SimpleNamespace
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run
+from harness import RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run
 from test_windows import program, windows_local
 
 # Folder name -> the year of the one file it holds.
