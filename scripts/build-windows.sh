@@ -4,8 +4,9 @@
 #   bash scripts/build-windows.sh [i686|x86_64] [cmake options...]
 #                                                   (default: i686, 32-bit)
 #
-# Release build in build/win32 (i686) or build/win64 (x86_64), stripped with
-# the matching MinGW strip; the last line printed is the path of velmaron.exe.
+# Release build in build/win32 (i686) or build/win64 (x86_64), or in
+# $VELMARON_BUILD_DIR when set, stripped with the matching MinGW strip; the
+# last line printed is the path of velmaron.exe.
 # The .exe is linked statically and needs no DLL beside it.
 # Needs: cmake, g++-mingw-w64-i686 or g++-mingw-w64-x86-64 (Debian packages);
 # uses Ninja when it is installed.
@@ -17,7 +18,7 @@ case "${arch}" in
   i686)   build_name=win32 ;;
   x86_64) build_name=win64 ;;
   -h|--help)
-    sed -n '2,11s/^# \{0,1\}//p' "$0"
+    sed -n '2,12s/^# \{0,1\}//p' "$0"
     exit 0 ;;
   *)
     echo "usage: bash scripts/build-windows.sh [i686|x86_64]" >&2
@@ -26,7 +27,7 @@ esac
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 toolchain="${root}/cmake/toolchain-mingw-${arch}.cmake"
-build="${root}/build/${build_name}"
+build="${VELMARON_BUILD_DIR:-${root}/build/${build_name}}"
 triplet="${arch}-w64-mingw32"
 
 if [[ ! -f "${toolchain}" ]]; then
@@ -57,7 +58,12 @@ if [[ ! -f "${exe}" ]]; then
   echo "build-windows: the build gave no ${exe}" >&2
   exit 1
 fi
-"${strip_tool}" --strip-all "${exe}"
+# strip writes a time into the PE header: the commit's (or the one given in
+# SOURCE_DATE_EPOCH), so that the same commit gives the same bytes.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+  SOURCE_DATE_EPOCH="$(git -C "${root}" log -1 --format=%ct 2>/dev/null || stat -c %Y "${root}/CMakeLists.txt")"
+fi
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH}" "${strip_tool}" --strip-all "${exe}"
 
 # Self-contained: only DLLs that every Windows has among the imports.
 imports="$("${triplet}-objdump" -p "${exe}" | sed -n 's/^[[:space:]]*DLL Name: //p')"

@@ -1,5 +1,7 @@
-// The directory engine's file system on Windows: the ANSI find functions for
-// the listing, a backup-semantics handle for setting a directory's time.
+// The directory engine's file system on Windows: the wide find functions for
+// the listing, a backup-semantics handle for setting a directory's time. Paths
+// and names are UTF-8 on our side and UTF-16 in the \\?\ form on the system's,
+// so no name is lost to a code page and no path to the 260-character limit.
 #include <windows.h>
 
 #include <map>
@@ -8,6 +10,8 @@
 
 #include "platform/disk_interface.h"
 #include "platform/win32/file_time.h"
+#include "platform/win32/long_path.h"
+#include "platform/win32/wide_text.h"
 
 namespace velmaron {
 
@@ -56,8 +60,8 @@ TMoment MomentOfFileTime(const FILETIME& utc) {
   return moment;
 }
 
-void Fill(const WIN32_FIND_DATAA& data, TSearchRec& rec) {
-  rec.Name = data.cFileName;
+void Fill(const WIN32_FIND_DATAW& data, TSearchRec& rec) {
+  rec.Name = Utf8FromWide(data.cFileName);
   rec.Attr = data.dwFileAttributes;
   rec.Time = MomentOfFileTime(data.ftLastWriteTime);
 }
@@ -68,16 +72,16 @@ int ErrorOf(DWORD code) { return code != 0 ? static_cast<int>(code) : ERROR_GEN_
 // The end of a search, or what a failed one means: no entries, else the error.
 int SearchEnd(DWORD code) { return code == ERROR_NO_MORE_FILES ? kNoEntries : ErrorOf(code); }
 
-bool IsPlainFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+bool IsPlainFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::string SystemMessage(DWORD code, DWORD language) {
-  char text[512];
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                      language, text, sizeof text, nullptr);
-  std::string message(text, length);
+  wchar_t text[512];
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                      language, text, sizeof text / sizeof text[0], nullptr);
+  std::string message = Utf8FromWide(std::wstring_view(text, length));
   while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
                               message.back() == '.')) {
     message.pop_back();
@@ -93,15 +97,15 @@ class Win32Disk final : public DiskInterface {
 
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes, TSearchRec& rec) override {
     // The times come with every entry of the find data, so they are always filled.
-    const std::string pattern = dir.empty() ? std::string("*.*") : dir + "\\*.*";
-    WIN32_FIND_DATAA data;
-    const HANDLE handle = FindFirstFileA(pattern.c_str(), &data);
+    const std::wstring pattern = paths_.Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
+    WIN32_FIND_DATAW data;
+    const HANDLE handle = FindFirstFileW(pattern.c_str(), &data);
     if (handle == INVALID_HANDLE_VALUE) {
       rec.Handle = -1;
       const DWORD code = GetLastError();
       // Nothing matched at all (a drive's empty root), or a named plain file,
       // which has no entries rather than a failed search.
-      if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(dir)) {
+      if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(paths_.Of(dir))) {
         SetLastError(code);
         return kNoEntries;
       }
@@ -129,8 +133,8 @@ class Win32Disk final : public DiskInterface {
       SetLastError(ERROR_INVALID_HANDLE);
       return ERROR_INVALID_HANDLE;
     }
-    WIN32_FIND_DATAA data;
-    while (FindNextFileA(reinterpret_cast<HANDLE>(rec.Handle), &data)) {
+    WIN32_FIND_DATAW data;
+    while (FindNextFileW(reinterpret_cast<HANDLE>(rec.Handle), &data)) {
       if (Qualifies(data.dwFileAttributes, search->second)) {
         Fill(data, rec);
         return 0;
@@ -158,7 +162,7 @@ class Win32Disk final : public DiskInterface {
     // Write access for SetFileTime; backup semantics is what lets CreateFile
     // open a directory at all; sharing so that others may keep it open.
     const HANDLE handle =
-        CreateFileA(dir.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        CreateFileW(paths_.Of(dir).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return -1;
     // A device named by mistake gets no time.
@@ -205,6 +209,7 @@ class Win32Disk final : public DiskInterface {
 
  private:
   std::map<std::intptr_t, std::uint32_t> searches_;  // open find handle -> asked attributes
+  LongPaths paths_;
 };
 
 }  // namespace

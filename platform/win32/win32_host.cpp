@@ -10,29 +10,13 @@
 
 #include "platform/command_line.h"
 #include "platform/host.h"
+#include "platform/win32/handle_text.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_stdin_line.h"
 
 namespace velmaron {
 
 namespace {
-
-// WriteFile rather than stdio: the program writes its own CR LF and must not
-// see it doubled by a text-mode stream. 0, else the error that stopped it.
-DWORD WriteHandle(HANDLE handle, const char* data, std::size_t size) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  while (size > 0) {
-    const DWORD chunk = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!WriteFile(handle, data, chunk, &written, nullptr)) return GetLastError();
-    if (written == 0) return ERROR_WRITE_FAULT;
-    data += written;
-    size -= written;
-  }
-  return 0;
-}
-
-// What a write to a pipe whose reader has gone fails with.
-bool ReaderHasGone(DWORD error) { return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE; }
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -43,9 +27,8 @@ class Win32Console final : public Console {
  public:
   Win32Console()
       : output_handle_(GetStdHandle(STD_OUTPUT_HANDLE)),
-        output_([this](const char* data, std::size_t size) {
-                  if (ReaderHasGone(WriteHandle(output_handle_, data, size))) readerGone_ = true;
-                },
+        output_text_(output_handle_),
+        output_([this](const char* data, std::size_t size) { output_text_.Write(std::string_view(data, size)); },
                 IsConsole(output_handle_)),
         stdin_(GetStdHandle(STD_INPUT_HANDLE)),
         input_([this](char* buffer, std::size_t capacity) { return stdin_.Read(buffer, capacity); },
@@ -55,15 +38,15 @@ class Win32Console final : public Console {
   void Write(std::string_view text) override { output_.Write(text); }
   void EndLine() override { output_.EndLine(); }
   void Flush() override { output_.Flush(); }
-  std::string ReadLine() override { return input_.ReadLine(); }
+  std::string ReadLine() override { return Utf8FromConsoleInput(input_.ReadLine()); }
   bool InputLineCut() const override { return input_.Cut(); }
   std::uint32_t InputError() const override { return stdin_.Error(); }
-  bool ReaderGone() const override { return readerGone_; }
+  bool ReaderGone() const override { return output_text_.ReaderGone(); }
   void Beep() override { MessageBeep(0); }
 
  private:
   HANDLE output_handle_;
-  bool readerGone_ = false;
+  HandleText output_text_;
   BufferedOutput output_;
   Win32StdinLine stdin_;
   LineReader input_;
@@ -73,9 +56,13 @@ class Win32Console final : public Console {
 
 // argv has already been through the C run-time's own quoting rules, which
 // treat backslashes before a quote as escapes; our rules need the raw line.
+// The wide line holds every character as typed, where the ANSI one has "?"
+// for what the code page lacks. In UTF-8 the separators and quotes keep
+// their single bytes and no other character uses those, so the split is the
+// same.
 std::vector<std::string> CommandLineArguments(int, char**) {
-  const char* line = GetCommandLineA();
-  return SplitCommandLine(line != nullptr ? std::string(line) : std::string());
+  const wchar_t* line = GetCommandLineW();
+  return SplitCommandLine(line != nullptr ? Utf8FromWide(line) : std::string());
 }
 
 // "/" always starts an option here: Windows paths begin with a drive, a
@@ -91,18 +78,25 @@ TStamp CurrentStamp() {
 
 std::unique_ptr<Console> OpenConsole() { return std::make_unique<Win32Console>(); }
 
+namespace {
+
+void WriteError(std::string_view text) {
+  static HandleText error(GetStdHandle(STD_ERROR_HANDLE));
+  error.Write(text);
+}
+
+}  // namespace
+
 void WriteErrorLine(std::string_view line) {
   std::string text(line);
   text += "\r\n";
-  WriteHandle(GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
+  WriteError(text);
 }
 
-void WriteErrorBytes(std::string_view bytes) {
-  WriteHandle(GetStdHandle(STD_ERROR_HANDLE), bytes.data(), bytes.size());
-}
+void WriteErrorBytes(std::string_view bytes) { WriteError(bytes); }
 
-// Names come in the ANSI code page, one byte to a character.
-NameBytes PathNameBytes() { return NameBytes::kCodePage; }
+// Names reach the program as UTF-8, converted from the system's wide names.
+NameBytes PathNameBytes() { return NameBytes::kUtf8; }
 
 bool TakesLongOptions() { return false; }
 
@@ -152,7 +146,7 @@ void ReportUnhandled(const char* what) {
   std::string line = "Exception: ";
   line += what != nullptr ? what : "";
   line += "\r\n";
-  WriteHandle(GetStdHandle(STD_ERROR_HANDLE), line.data(), line.size());
+  WriteError(line);
 }
 
 }  // namespace velmaron

@@ -1,11 +1,14 @@
-// The date-time settings of the user's locale, read through the ANSI locale API
-// so that names come in the same code page as the rest of our output.
+// The date-time settings of the user's locale, read through the wide locale
+// API and kept in UTF-8 like every other text of the program: the markers of a
+// typed time (午後, ΜΜ) are then compared in the encoding the command line
+// arrives in.
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/settings.h"
+#include "platform/win32/wide_text.h"
 
 namespace velmaron {
 
@@ -14,10 +17,10 @@ namespace {
 // The locale's value, or nothing when the locale does not have it. An empty
 // value is a real answer (e.g. no date separator) and must stay distinct.
 std::optional<std::string> LocaleValue(LCTYPE type) {
-  char buffer[256];
-  const int length = GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer);
+  wchar_t buffer[256];
+  const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer / sizeof buffer[0]);
   if (length <= 0) return std::nullopt;
-  return std::string(buffer, static_cast<std::size_t>(length) - 1);
+  return Utf8FromWide(std::wstring_view(buffer, static_cast<std::size_t>(length) - 1));
 }
 
 std::string ValueOr(LCTYPE type, const std::string& fallback) {

@@ -53,3 +53,13 @@ cd tests/e2e
 VELMARON_BIN=$root/build/win64/velmaron.exe VELMARON_RUNNER=$wine VELMARON_TARGET=win32 \
   python3 -m unittest -v "${wine_tests[@]}"
 echo "end-to-end under wine: $((SECONDS - start)) s"
+
+# Names in every script and paths past 260 and 1,000 characters, read back as
+# a console and as a redirected output get them.
+VELMARON_BIN=$root/build/win64/velmaron.exe VELMARON_RUNNER=$wine VELMARON_TARGET=win32 \
+  python3 -m unittest -v test_windows_names
+echo "names under wine: $((SECONDS - start)) s"
+
+# The downloads: reproducible exes, zips, sums and manifests; the exe from its zip runs.
+cd "$root"
+VELMARON_WINE=$wine bash scripts/ci/check-windows-package.sh -DVELMARON_WERROR=ON

@@ -20,6 +20,7 @@ SUPPORTED_OS = {  # Windows 7, 8, 8.1, 10 and 11
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPAT = "{urn:schemas-microsoft-com:compatibility.v1}"
+WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
 
 problems = []
 
@@ -41,6 +42,8 @@ def check_manifest(path, version):
            "requestedExecutionLevel is not a single asInvoker without uiAccess")
     found = {os.get("Id", "").lower() for os in root.iter(COMPAT + "supportedOS")}
     expect(found == SUPPORTED_OS, f"supportedOS {sorted(found)} is not Windows 7 to 11")
+    aware = [node.text for node in root.iter(WINDOWS_SETTINGS_2016 + "longPathAware")]
+    expect(aware == ["true"], f"longPathAware is {aware}, not a single true")
 
 
 def parse_block(data, offset):
