@@ -154,8 +154,15 @@ class Matcher {
       return;
     }
     const Piece& piece = pieces[index];
+    const std::size_t start = pos;
     pos = SkipBlanks(pos);
-    if (piece.What == Kind::Blanks) return Match(index + 1, pos, values);
+    // The blank the locale writes is there (an empty marker before it may
+    // have been read already): without it, "1050" followed by a time would
+    // pass for the year 105 and the hour 0.
+    if (piece.What == Kind::Blanks) {
+      if (pos > start || (start > 0 && text_[start - 1] == ' ')) Match(index + 1, pos, values);
+      return;
+    }
     if (piece.What == Kind::Literal) {
       const std::size_t length = MatchNoCase(text_, pos, piece.Text);
       if (length > 0) Match(index + 1, pos + length, values);
