@@ -15,10 +15,16 @@ bool Ignorable(char32_t c) {
   return c == '.' || c == ' ' || c == 0xA0 || c == 0x202F;
 }
 
-// The next character that is no dot or blank.
-std::optional<char32_t> NextSignificant(FoldedText& text) {
+// The next character that is no dot or blank. People put one or two between
+// the letters of a marker ("p. m."); a long run is no spelling of one, and
+// stopping there keeps a line of millions of blanks from being read through.
+std::optional<char32_t> NextSignificant(FoldedText& text, bool typed) {
+  constexpr int kMostIgnorable = 4;
   std::optional<char32_t> c = text.Next();
-  while (c && Ignorable(*c)) c = text.Next();
+  for (int skipped = 0; c && Ignorable(*c); ++skipped) {
+    if (typed && skipped == kMostIgnorable) return std::nullopt;
+    c = text.Next();
+  }
   return c;
 }
 
@@ -61,9 +67,9 @@ std::size_t MatchSpelling(const std::string& text, std::size_t pos, const std::s
   if (pos > text.size()) return 0;
   FoldedText typed(text, pos), wanted(word, 0);
   bool first = true;
-  while (const std::optional<char32_t> w = NextSignificant(wanted)) {
+  while (const std::optional<char32_t> w = NextSignificant(wanted, false)) {
     // The word begins where the text does: no dot or blank before it.
-    if ((first ? typed.Next() : NextSignificant(typed)) != w) return 0;
+    if ((first ? typed.Next() : NextSignificant(typed, true)) != w) return 0;
     first = false;
   }
   if (first) return 0;
