@@ -3,6 +3,7 @@ markers people type, and what may follow a time. POSIX only: the Windows
 build reads the regional settings' numeric form."""
 import os
 import subprocess
+import unicodedata
 import unittest
 
 from harness import BIN, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
@@ -56,6 +57,17 @@ class WhatFollowsTheTime(TreeCase):
                 ("en_US.UTF-8", "11/12/2008 12:30:08 a.m.", local(2008, 11, 12, 0, 30, 8)),
                 ("en_US.UTF-8", "11/12/2008 02:05:06 P. M.", local(2008, 11, 12, 14, 5, 6)),
                 ("de_DE.UTF-8", "12.11.2008 13:44:56:12", local(2008, 11, 12, 13, 44, 56))]
+        if not WINDOWS:
+            # The locales' own markers, spelled otherwise or typed decomposed
+            # (as macOS file names hold them).
+            afternoon = local(2008, 11, 12, 13, 44, 56)
+            read += [("el_GR.UTF-8", "12/11/2008 01:44:56 μ.μ.", afternoon),
+                     ("es_CR.UTF-8", "12/11/2008 01:44:56 p. m.", afternoon),
+                     ("ca_ES.UTF-8", "12/11/08 01:44:56 p.m.", afternoon),
+                     ("ko_KR.UTF-8", "2008/11/12 01:44:56 " + unicodedata.normalize("NFD", "오후"), afternoon),
+                     ("tr_TR.UTF-8", "12-11-2008 01:44:56 " + unicodedata.normalize("NFD", "ÖS"), afternoon),
+                     ("crh_UA", "12.11.2008 01:44:56 " + unicodedata.normalize("NFD", "üs"), afternoon),
+                     ("tt_RU@iqtelif", "12.11.2008 01:44:56 " + unicodedata.normalize("NFD", "ÖS"), afternoon)]
         for locale, text, expected in read:
             with self.subTest(locale=locale, text=text):
                 set_mtime(self.path("d"), OLD)
