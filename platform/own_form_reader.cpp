@@ -57,31 +57,36 @@ Piece Of(Kind kind, Field field = Field::Count) {
 
 // The piece a conversion reads; false for one the reader does not know.
 bool AddConversion(const FormatToken& token, Pattern& pattern) {
-  const bool own = token.Modifier == 'O';
   Shape& form = pattern.Form;
+  const auto number = [&](Field field, int maxDigits) {
+    pattern.Pieces.push_back(NumberPiece(field, maxDigits, token.Modifier == 'O'));
+    return true;
+  };
+  const auto add = [&](Kind kind, Field field) {
+    pattern.Pieces.push_back(Of(kind, field));
+    return true;
+  };
   switch (token.Letter) {
-    case 'd': case 'e': form.HasDate = true; pattern.Pieces.push_back(NumberPiece(Field::Day, 2, own)); return true;
-    case 'm': form.HasDate = true; pattern.Pieces.push_back(NumberPiece(Field::Month, 2, own)); return true;
+    case 'd': case 'e': form.HasDate = true; return number(Field::Day, 2);
+    case 'm': form.HasDate = true; return number(Field::Month, 2);
+    case 'b': case 'B': case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
     case 'y':
       form.HasDate = true;
       form.EraYear = token.Modifier == 'E';
-      pattern.Pieces.push_back(NumberPiece(Field::Year, token.Modifier == 'E' ? 4 : 2, own));
-      return true;
+      return number(Field::Year, form.EraYear ? 4 : 2);
     case 'Y':
-      if (token.Modifier == 'E') return false;
+      if (token.Modifier == 'E') return false;  // an era's name and year
       form.HasDate = form.FullYear = true;
-      pattern.Pieces.push_back(NumberPiece(Field::Year, 4, own));
-      return true;
-    case 'C': form.HasDate = true; pattern.Pieces.push_back(NumberPiece(Field::Century, 2, own)); return true;
+      return number(Field::Year, 4);
+    case 'C': form.HasDate = true; return number(Field::Century, 2);
     case 'I': case 'l': form.TwelveHour = true; [[fallthrough]];
-    case 'H': case 'k': form.HasTime = true; pattern.Pieces.push_back(NumberPiece(Field::Hour, 2, own)); return true;
-    case 'M': pattern.Pieces.push_back(NumberPiece(Field::Minute, 2, own)); return true;
-    case 'S': pattern.Pieces.push_back(NumberPiece(Field::Second, 2, own)); return true;
-    case 'b': case 'B': case 'h': form.HasDate = true; pattern.Pieces.push_back(Of(Kind::MonthName, Field::Month)); return true;
-    case 'a': case 'A': pattern.Pieces.push_back(Of(Kind::WeekdayName, Field::Weekday)); return true;
-    case 'p': case 'P': pattern.Pieces.push_back(Of(Kind::Marker, Field::Afternoon)); return true;
-    case 'Z': pattern.Pieces.push_back(Of(Kind::Zone)); return true;
-    case 'z': pattern.Pieces.push_back(Of(Kind::Offset, Field::Offset)); return true;
+    case 'H': case 'k': form.HasTime = true; return number(Field::Hour, 2);
+    case 'M': return number(Field::Minute, 2);
+    case 'S': return number(Field::Second, 2);
+    case 'a': case 'A': return add(Kind::WeekdayName, Field::Weekday);
+    case 'p': case 'P': return add(Kind::Marker, Field::Afternoon);
+    case 'Z': return add(Kind::Zone, Field::Count);
+    case 'z': return add(Kind::Offset, Field::Offset);
     default: return false;
   }
 }

@@ -59,7 +59,8 @@ TEST_F(OwnFormTest, NamesWordsOwnDigitsAndZonesReadAsTheMoment) {
   chinese.AltDigits = ChineseDigits();
   const Case cases[] = {
       {"Wed 12 Nov 2008 01:44:55 PM CET", OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z"), 2008, 11, 12, 13, 44, 55},
-      {"wednesday 12 NOVEMBER 2008 01:44:55 p.m. cest", OwnForm("%A %d %B %Y", "%I:%M:%S %p %Z"), 2008, 11, 12, 13, 44, 55},
+      {"wednesday 12 NOVEMBER 2008 01:44:55 p.m. cest", OwnForm("%A %d %B %Y", "%I:%M:%S %p %Z"), 2008, 11, 12,
+       13, 44, 55},
       {"CET 01:44:55 AM", OwnForm("%d %b, %Y", "%Z %I:%M:%S %p"), 0, 0, 0, 1, 44, 55},
       {"12 НОЯБРЯ 2008 13:44:55", russian, 2008, 11, 12, 13, 44, 55},
       {"12 ноябрь 2008", russian, 2008, 11, 12, 0, 0, 0},
