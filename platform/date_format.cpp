@@ -8,10 +8,15 @@
 #include "platform/calendar_fields.h"
 #include "platform/day_markers.h"
 #include "platform/own_form_reader.h"
+#include "platform/text_after_time.h"
 #include "platform/text_fold.h"
 
 namespace velmaron {
 namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -140,8 +145,6 @@ class Scanner {
   }
 
  private:
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
   const std::string& text_;
   std::size_t pos_ = 0;
 };
@@ -209,39 +212,6 @@ std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings
   }
   if (hours >= 24 || minute >= 60 || second >= 60 || millisecond >= 1000) return std::nullopt;
   return EncodeTime(hours, minute, second, millisecond);
-}
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// A letter of any alphabet: ASCII letters and every byte beyond ASCII.
-bool StartsWord(char c) {
-  return IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// What may follow a time: numbers and marks are left alone ("13:44:55:12"),
-// as they always were. A word could be a marker meant to change the hour, and
-// a sign before a digit an offset from UTC: neither is dropped. Only the
-// local time zone's own names are words that change nothing.
-bool RestChangesNothing(const std::string& text, std::size_t pos, const TFormatSettings& settings) {
-  while (pos < text.size()) {
-    const char c = text[pos];
-    if ((c == '+' || c == '-') && pos + 1 < text.size() && text[pos + 1] >= '0' && text[pos + 1] <= '9') return false;
-    if (!StartsWord(c)) {
-      ++pos;
-      continue;
-    }
-    std::size_t zone = 0;
-    for (const std::string& name : settings.ZoneNames) {
-      const std::size_t length = MatchNoCase(text, pos, name);
-      const bool wholeWord = length > 0 && (pos + length == text.size() || !StartsWord(text[pos + length]));
-      if (wholeWord) zone = length;
-    }
-    if (zone == 0) return false;
-    pos += zone;
-  }
-  return true;
 }
 
 // A date, then either the end or a time and what may follow it.

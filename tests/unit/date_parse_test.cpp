@@ -271,12 +271,15 @@ TEST(ParseStamp, MarkersIgnoreCaseInTheLocalesCharacterSet) {
 TEST(ParseStamp, WhatMayFollowTheTime) {
   TFormatSettings berlin = DayFirst;
   berlin.ZoneNames = {"CET", "CEST"};
+  TFormatSettings saoPaulo = DayFirst;
+  saoPaulo.ZoneNames = {"-03"};
   const AcceptedCase cases[] = {
       {"12.11.2008 13:44:55:12", DayFirst, {2008, 11, 12, 13, 44, 55}},
       {"12.11.2008 13:44 (2)", DayFirst, {2008, 11, 12, 13, 44}},
       {"12.11.2008 13.44", DayFirst, {2008, 11, 12, 13}},
       {"12.11.2008 13:44 CET", berlin, {2008, 11, 12, 13, 44}},
       {"12.11.2008 1:44 PM cest", berlin, {2008, 11, 12, 13, 44}},
+      {"12.11.2008 13:44 -03", saoPaulo, {2008, 11, 12, 13, 44}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   const RejectedCase rejected[] = {
@@ -284,7 +287,7 @@ TEST(ParseStamp, WhatMayFollowTheTime) {
       {"12.11.2008 1:44 PM PM", DayFirst},    {"12.11.2008 1:44:55 p.m.x", DayFirst},
       {"12.11.2008 13:44 UTC", berlin},       {"12.11.2008 13:44 CETX", berlin},
       {"12.11.2008 13:44 +0200", DayFirst},   {"12.11.2008 13:44:55 -5", DayFirst},
-      {"12.11.2008 13時44分", DayFirst},
+      {"12.11.2008 13時44分", DayFirst},     {"12.11.2008 13:44 -0330", saoPaulo},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
 }
