@@ -57,6 +57,9 @@ TEST_F(OwnFormTest, NamesWordsOwnDigitsAndZonesReadAsTheMoment) {
   TFormatSettings chinese = OwnForm("%OC%Oy年%B%Od日", "%OH時%OM分%OS秒");
   chinese.LongMonthNames[10] = "十一月";
   chinese.AltDigits = ChineseDigits();
+  TFormatSettings basque = OwnForm("%a, %Y.eko %bren %da", "%H:%M:%S");
+  basque.ShortDayNames[3] = "az.";
+  basque.ShortMonthNames[10] = "aza";
   const Case cases[] = {
       {"Wed 12 Nov 2008 01:44:55 PM CET", OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z"), 2008, 11, 12, 13, 44, 55},
       {"wednesday 12 NOVEMBER 2008 01:44:55 p.m. cest", OwnForm("%A %d %B %Y", "%I:%M:%S %p %Z"), 2008, 11, 12,
@@ -68,11 +71,8 @@ TEST_F(OwnFormTest, NamesWordsOwnDigitsAndZonesReadAsTheMoment) {
       {"12/11-2008 13:44:55", OwnForm("%d/%m-%Y", "%H:%M:%S"), 2008, 11, 12, 13, 44, 55},
       {"廿八年十一月十二日 十三時四十四分五十五秒", chinese, 2008, 11, 12, 13, 44, 55},
       {"廿廿年十一月十二日", chinese, 2020, 11, 12, 0, 0, 0},
-      {"az., 2008.eko azaren 12a", OwnForm("%a, %Y.eko %bren %da", "%H:%M:%S"), 2008, 11, 12, 0, 0, 0},
+      {"az., 2008.eko azaren 12a", basque, 2008, 11, 12, 0, 0, 0},
   };
-  TFormatSettings& basque = const_cast<TFormatSettings&>(cases[9].Settings);
-  basque.ShortDayNames[3] = "az.";
-  basque.ShortMonthNames[10] = "aza";
   for (const Case& c : cases) {
     TStamp expected = EncodeTime(c.Hour, c.Minute, c.Second, 0);
     if (c.Year != 0) expected = CombineDateTime(EncodeDate(c.Year, c.Month, c.Day), expected);
