@@ -41,5 +41,5 @@ bash scripts/ci/check-windows-resources.sh build/win64/velmaron.exe "$wine"
 
 cd tests/e2e
 VELMARON_BIN=$root/build/win64/velmaron.exe VELMARON_RUNNER=$wine VELMARON_TARGET=win32 \
-  python3 -m unittest -v test_cli test_windows test_faults test_piped_input
+  python3 -m unittest -v test_cli test_windows test_faults test_piped_input test_locale_text
 echo "end-to-end under wine: $((SECONDS - start)) s"
