@@ -1,6 +1,7 @@
 // Every installed locale, in its own character set: what the usage screen
 // shows must read back, and the C library's own strftime text of a moment
-// ("%x %X" and "%x", as date writes them) must read as exactly that moment.
+// ("%x %X" and "%x", as date writes them), also in upper case, must read as
+// exactly that moment.
 // Only a twelve-hour clock written without markers cannot say which half of
 // the day it means; it is read on the 24-hour clock, as documented.
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <ctime>
+#include <cwchar>
+#include <cwctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -75,6 +79,23 @@ std::string Strftime(const char* format, const std::tm& tm) {
   return std::string(text, length);
 }
 
+// The text with every letter in upper case, in the locale's own character set.
+std::string UpperCased(const std::string& text) {
+  std::string upper;
+  std::mbstate_t in{}, out{};
+  for (std::size_t pos = 0; pos < text.size();) {
+    wchar_t wide = 0;
+    const std::size_t length = std::mbrtowc(&wide, text.data() + pos, text.size() - pos, &in);
+    char bytes[MB_LEN_MAX];
+    const std::size_t written = length == 0 || length > text.size() ? static_cast<std::size_t>(-1)
+                                : std::wcrtomb(bytes, static_cast<wchar_t>(std::towupper(wide)), &out);
+    if (written == static_cast<std::size_t>(-1)) return text;  // unreadable: leave the text as it is
+    upper.append(bytes, written);
+    pos += length;
+  }
+  return upper;
+}
+
 bool FormatHas(const std::string& format, char letter) {
   for (const FormatToken& token : Tokenize(format)) {
     if (token.IsConversion && token.Letter == letter) return true;
@@ -106,6 +127,7 @@ struct Tally {
   int Locales = 0;
   std::map<std::string, int> Texts;  // by outcome
   std::set<std::string> HalfDayLocales;
+  int UpperCased = 0;  // texts with letters, read once more in upper case
 };
 
 // The locale's own "%x %X" and "%x" of each moment.
@@ -123,7 +145,13 @@ void CheckOwnTexts(const std::string& name, const LocaleFormats& formats, const 
     const int offset = static_cast<int>(tm.tm_gmtoff / 60);
     for (const auto& [format, expected] : {std::pair<const char*, TStamp>{"%x %X", withTime}, {"%x", date}}) {
       const std::string text = Strftime(format, tm);
-      const Reading reading = ReadingOf(text, settings, expected, offset);
+      Reading reading = ReadingOf(text, settings, expected, offset);
+      // Names and markers are read in any case.
+      const std::string upper = UpperCased(text);
+      if (reading == Reading::Exact && upper != text) {
+        reading = ReadingOf(upper, settings, expected, offset);
+        ++tally.UpperCased;
+      }
       const bool documented = reading == Reading::HalfDayOff && halfDayUnknown;
       EXPECT_TRUE(reading == Reading::Exact || documented)
           << name << ": its own \"" << text << "\" (" << format << ") is "
@@ -160,6 +188,7 @@ TEST(EveryInstalledLocale, HintAndOwnTextsReadBackAsTheMoment) {
   std::ostringstream report;
   report << tally.Locales << " locales swept, " << std::size(kMoments) << " moments each, own \"%x %X\" and \"%x\":\n";
   for (const auto& [outcome, count] : tally.Texts) report << "  " << outcome << ": " << count << " texts\n";
+  report << "  of them with letters, read again in upper case: " << tally.UpperCased << "\n";
   report << "  twelve-hour clock without markers in " << tally.HalfDayLocales.size() << " locales:";
   for (const std::string& name : tally.HalfDayLocales) report << " " << name;
   report << "\n";
