@@ -12,7 +12,12 @@ namespace {
 TStamp ReadLocalStamp(const std::string& text, const TFormatSettings& settings, int currentYear,
                       const std::optional<IsoTimestamp>& iso) {
   try {
-    return ParseStamp(text, settings, currentYear);
+    const StampReading reading = ReadStamp(text, settings, currentYear);
+    if (!reading.OffsetMinutes) return reading.Moment;
+    // The locale's own form may name the offset (nb_NO): that very instant.
+    const TStampFields f = DecodeStamp(reading.Moment);
+    const IsoTimestamp written{f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, f.Millisecond, reading.OffsetMinutes};
+    return localOf(UnixSecondsOf(written), f.Millisecond);
   } catch (const EConvertError&) {
     if (!iso) throw;
   }

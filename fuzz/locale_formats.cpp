@@ -54,7 +54,8 @@ std::string DateFormat(fuzz::ByteReader& in) {
 }
 
 // Hour, then maybe minutes, then maybe seconds; a twelve-hour clock always
-// with a marker, before or after; maybe a zone name or a word around it.
+// with a marker, before or after; maybe a zone name or a word around it, or
+// the offset from UTC.
 std::string TimeFormat(fuzz::ByteReader& in, int& precision) {
   const std::uint8_t shape = in.Byte();
   const bool twelveHour = shape & 1;
@@ -74,6 +75,7 @@ std::string TimeFormat(fuzz::ByteReader& in, int& precision) {
   if (shape & 16) format = "%Z " + format;
   if (shape & 32) format += " %Z";
   if (shape & 64) format = "kl. " + format;
+  if (shape & 128) format += " %z";
   return format;
 }
 
@@ -113,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   locale.AmMarker = markers[0];
   locale.PmMarker = markers[1];
   locale.DecimalSeparator = in.Byte() & 1 ? "," : ".";
+  // strftime writes the process's zone (%Z) and, for this tm, offset +0000.
+  tzset();
+  for (const char* name : tzname) {
+    if (name != nullptr && *name != '\0') locale.ZoneNames.emplace_back(name);
+  }
   const TFormatSettings settings = SettingsFromLocale(locale);
 
   // A moment whose two-digit year lies in the window around currentYear.
@@ -143,13 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TStamp Moment;
   } texts[] = {{dateText, dateOnly}, {fullText, expected}};
   for (const auto& t : texts) {
-    TStamp read = 0;
+    StampReading read;
     try {
-      read = ParseStamp(t.Text, settings, currentYear);
+      read = ReadStamp(t.Text, settings, currentYear);
     } catch (const EConvertError&) {
       continue;
     }
-    if (read != t.Moment) {
+    if (read.Moment != t.Moment || read.OffsetMinutes.value_or(0) != 0) {
       fuzz::Fail("another moment read from",
                  "\"" + t.Text + "\" (" + locale.DateFormat + " | " + locale.TimeFormat + ", picture " +
                      settings.ShortDateFormat + " " + settings.LongTimeFormat + ")");

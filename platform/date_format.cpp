@@ -5,10 +5,18 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/calendar_fields.h"
+#include "platform/day_markers.h"
+#include "platform/own_form_reader.h"
+#include "platform/text_after_time.h"
 #include "platform/text_fold.h"
 
 namespace velmaron {
 namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -127,61 +135,19 @@ class Scanner {
       pos_ += lead.size();
       SkipBlanks();
     }
-    const struct {
-      const std::string& Text;
-      bool Afternoon;
-    } markers[] = {{settings.TimeAMString, false}, {Am, false}, {settings.TimePMString, true}, {Pm, true}};
-    // Markers may begin alike ("V" and "VV") or differ only in case: the
-    // longest match wins, then the one typed exactly as the locale writes it;
-    // a text that still fits morning and afternoon alike is not read at all.
-    std::optional<bool> afternoon;
-    std::size_t best = 0;
-    bool bestExact = false, tied = false;
-    for (const auto& marker : markers) {
-      const std::size_t length = MatchNoCase(text_, pos_, marker.Text);
-      if (length == 0) continue;
-      const bool exact = text_.compare(pos_, length, marker.Text) == 0;
-      if (length > best || (length == best && exact && !bestExact)) {
-        afternoon = marker.Afternoon;
-        best = length;
-        bestExact = exact;
-        tied = false;
-      } else if (length == best && exact == bestExact && marker.Afternoon != *afternoon) {
-        tied = true;
-      }
-    }
-    if (!afternoon || tied) {
+    const std::optional<MarkerMatch> marker = MatchMarker(text_, pos_, settings);
+    if (!marker) {
       pos_ = start;
       return std::nullopt;
     }
-    pos_ += best;
-    return afternoon;
+    pos_ += marker->Length;
+    return marker->Afternoon;
   }
 
  private:
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-  inline static const std::string Am = "AM";
-  inline static const std::string Pm = "PM";
   const std::string& text_;
   std::size_t pos_ = 0;
 };
-
-// One or two written digits name the year within 50 years of currentYear.
-// A locale that counts years in another era writes them eraOffset higher.
-int FullYear(const Number& year, int currentYear, int eraOffset) {
-  if (year.Digits > 2) return year.Value - eraOffset;
-  const int windowStart = currentYear + eraOffset - 50;
-  return windowStart + ((year.Value - windowStart) % 100 + 100) % 100 - eraOffset;
-}
-
-std::optional<TStamp> RealDate(int year, int month, int day) {
-  const std::chrono::year_month_day date{std::chrono::year{year},
-                                         std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
-  if (year < 1 || year > 9999 || !date.ok()) return std::nullopt;
-  return EncodeDate(year, month, day);
-}
 
 std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings, int currentYear) {
   const std::string& separator = settings.DateSeparator;
@@ -204,7 +170,8 @@ std::optional<TStamp> ReadDate(Scanner& scanner, const TFormatSettings& settings
     return RealDate(currentYear, month.Value, day.Value);
   }
   const std::array<Number, 3> numbers{*first, *second, *third};
-  return RealDate(FullYear(numbers.at(order.Year), currentYear, settings.EraYearOffset),
+  const Number& year = numbers.at(order.Year);
+  return RealDate(FullYear(year.Value, year.Digits, currentYear, settings.EraYearOffset),
                   numbers.at(order.Month).Value, numbers.at(order.Day).Value);
 }
 
@@ -247,7 +214,7 @@ std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings
   return EncodeTime(hours, minute, second, millisecond);
 }
 
-// A date, then either the end or a time (after which anything may follow).
+// A date, then either the end or a time and what may follow it.
 std::optional<TStamp> ReadDateAndTime(const std::string& text, const TFormatSettings& settings,
                                       int currentYear) {
   Scanner scanner(text);
@@ -256,7 +223,7 @@ std::optional<TStamp> ReadDateAndTime(const std::string& text, const TFormatSett
   scanner.SkipBlanks();
   if (scanner.AtEnd()) return date;
   const std::optional<TStamp> time = ReadTime(scanner, settings);
-  if (!time) return std::nullopt;
+  if (!time || !RestChangesNothing(text, scanner.Position(), settings)) return std::nullopt;
   return CombineDateTime(*date, *time);
 }
 
@@ -381,10 +348,18 @@ std::string FormatFields(const std::string& picture, const TStampFields& fields,
 
 }  // namespace
 
-TStamp ParseStamp(const std::string& text, const TFormatSettings& settings, int currentYear) {
-  if (const std::optional<TStamp> moment = ReadDateAndTime(text, settings, currentYear)) return *moment;
-  if (const std::optional<TStamp> time = ReadTimeAlone(text, settings)) return *time;
+StampReading ReadStamp(const std::string& text, const TFormatSettings& settings, int currentYear) {
+  const TextLocaleScope textLocale(settings.TextLocale);
+  if (const std::optional<TStamp> moment = ReadDateAndTime(text, settings, currentYear)) return {*moment, std::nullopt};
+  if (const std::optional<TStamp> time = ReadTimeAlone(text, settings)) return {*time, std::nullopt};
+  if (const std::optional<StampReading> own = ReadOwnForm(text, settings, currentYear)) return *own;
   throw EConvertError("'" + text + "' is not a valid date and time");
+}
+
+TStamp ParseStamp(const std::string& text, const TFormatSettings& settings, int currentYear) {
+  const StampReading reading = ReadStamp(text, settings, currentYear);
+  if (reading.OffsetMinutes) throw EConvertError("'" + text + "' names an offset from UTC");
+  return reading.Moment;
 }
 
 std::string FormatPicture(const std::string& picture, TStamp value, const TFormatSettings& settings) {

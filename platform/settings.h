@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace velmaron {
 
@@ -31,6 +32,22 @@ struct TFormatSettings {
   std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
+
+  // How the locale writes a moment itself, read besides the typed form above
+  // (POSIX only; empty on Windows, whose formats are the typed form).
+  // Its strftime formats for a date and a time, composites (%x, %T, %r) expanded.
+  std::string OwnDateFormat;
+  std::string OwnTimeFormat;
+  // The locale's own digits for 0 to 99 (%O); empty where it has none.
+  std::vector<std::string> AltDigits;
+  // The month names of %OB and %Ob (the nominative where %B is genitive).
+  std::array<std::string, 12> AltMonthNames;
+  std::array<std::string, 12> ShortAltMonthNames;
+  // The names the local time zone goes by (%Z): standard and daylight time.
+  std::vector<std::string> ZoneNames;
+  // The locale the names and markers above are written in, whose character
+  // set typed text is read in; empty for the program's own.
+  std::string TextLocale;
 };
 
 // "AMPM " when the marker comes first, "hh" or "h", ":mm:ss", " AMPM" when it

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <ctime>
 
 #include "platform/settings.h"
 
@@ -16,6 +17,49 @@ void Query(std::string& value, nl_item item) {
 template <std::size_t N>
 void QueryNames(std::array<std::string, N>& names, const nl_item (&items)[N]) {
   for (std::size_t i = 0; i < N; ++i) Query(names[i], items[i]);
+}
+
+std::string Written(const char* format, const std::tm& tm) {
+  char text[256];
+  const std::size_t length = std::strftime(text, sizeof text, format, &tm);
+  return std::string(text, length);
+}
+
+// The locale's own digits as strftime writes them for 0 to 99 (%Oy of the
+// years 2000 to 2099); none where it writes ours.
+std::vector<std::string> QueryAltDigits() {
+  std::vector<std::string> digits;
+  std::tm tm{};
+  tm.tm_mday = 1;
+  bool own = false;
+  for (int value = 0; value < 100; ++value) {
+    tm.tm_year = 100 + value;
+    digits.push_back(Written("%Oy", tm));
+    own = own || digits.back() != Written("%y", tm);
+  }
+  if (!own) digits.clear();
+  return digits;
+}
+
+// The month names of %OB and %Ob, as strftime writes them.
+void QueryAltMonthNames(LocaleFormats& locale) {
+  std::tm tm{};
+  tm.tm_mday = 1;
+  tm.tm_year = 100;
+  for (int month = 0; month < 12; ++month) {
+    tm.tm_mon = month;
+    locale.AltMonthNames[month] = Written("%OB", tm);
+    locale.ShortAltMonthNames[month] = Written("%Ob", tm);
+  }
+}
+
+std::vector<std::string> QueryZoneNames() {
+  tzset();
+  std::vector<std::string> names;
+  for (const char* name : tzname) {
+    if (name != nullptr && *name != '\0') names.emplace_back(name);
+  }
+  return names;
 }
 
 }  // namespace
@@ -35,12 +79,16 @@ LocaleFormats QueryLocaleFormats() {
                                      MON_10, MON_11, MON_12});
   QueryNames(locale.ShortDayNames, {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7});
   QueryNames(locale.LongDayNames, {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7});
+  locale.AltDigits = QueryAltDigits();
+  QueryAltMonthNames(locale);
+  locale.ZoneNames = QueryZoneNames();
+  if (const char* name = std::setlocale(LC_TIME, nullptr)) locale.Name = name;
   return locale;
 }
 
 TFormatSettings ReadSystemSettings() {
-  // The whole locale, not LC_TIME alone: markers are compared in the
-  // locale's own character set, and the decimal separator is LC_NUMERIC's.
+  // The whole locale, not LC_TIME alone: the decimal separator is
+  // LC_NUMERIC's, and the output is written in LC_CTYPE's character set.
   std::setlocale(LC_ALL, "");
   return SettingsFromLocale(QueryLocaleFormats());
 }

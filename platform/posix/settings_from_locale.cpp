@@ -6,67 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/strftime_tokens.h"
+
 namespace velmaron {
 namespace {
-
-// One piece of a strftime format: a literal byte or a conversion.
-struct FormatToken {
-  bool IsConversion = false;
-  char Literal = 0;      // literal pieces, with %%, %n and %t resolved
-  char Letter = 0;       // conversions: the letter after flags, width and modifier
-  std::string Flags;     // glibc's - _ 0 ^ #
-  std::string Source;    // the piece as written, to rebuild expanded formats
-};
-
-bool IsFlag(char c) {
-  return c != '\0' && std::strchr("-_0^#", c) != nullptr;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-FormatToken LiteralToken(char c, std::string source) {
-  FormatToken token;
-  token.Literal = c;
-  token.Source = std::move(source);
-  return token;
-}
-
-// The conversion starting at format[pos] (a '%'); pos is moved past it.
-FormatToken ReadConversion(const std::string& format, std::size_t& pos) {
-  const std::size_t start = pos++;
-  FormatToken token;
-  while (pos < format.size() && IsFlag(format[pos])) token.Flags += format[pos++];
-  while (pos < format.size() && IsDigit(format[pos])) ++pos;  // a field width
-  if (pos < format.size() && (format[pos] == 'E' || format[pos] == 'O')) ++pos;
-  if (pos >= format.size()) {
-    // A '%' that ends the format stands for itself.
-    pos = start + 1;
-    return LiteralToken('%', "%%");
-  }
-  token.Letter = format[pos++];
-  token.Source = format.substr(start, pos - start);
-  switch (token.Letter) {
-    case '%': return LiteralToken('%', token.Source);
-    case 'n': return LiteralToken('\n', token.Source);
-    case 't': return LiteralToken('\t', token.Source);
-    default: token.IsConversion = true; return token;
-  }
-}
-
-std::vector<FormatToken> Tokenize(const std::string& format) {
-  std::vector<FormatToken> tokens;
-  for (std::size_t pos = 0; pos < format.size();) {
-    if (format[pos] == '%') {
-      tokens.push_back(ReadConversion(format, pos));
-    } else {
-      tokens.push_back(LiteralToken(format[pos], std::string(1, format[pos])));
-      ++pos;
-    }
-  }
-  return tokens;
-}
 
 using Composites = std::map<char, std::string>;
 
@@ -154,7 +97,7 @@ std::string FieldPicture(const FormatToken& token, DatePart part, bool afterCent
     case DatePart::Month: return zeroPadding.value_or(true) ? "mm" : "m";
     case DatePart::Year: {
       // %Ey writes the whole year of the era (2551 in the Thai Buddhist era).
-      const bool eraYear = token.Source.find('E') != std::string::npos;
+      const bool eraYear = token.Modifier == 'E';
       return token.Letter == 'Y' || afterCentury || eraYear ? "yyyy" : "yy";
     }
     default: return "mm";  // a month name
@@ -205,7 +148,7 @@ class DateFormatWalk {
     const bool afterCentury = previous_ == DatePart::Century && literal_.empty();
     if (part == DatePart::MonthName) monthName_ = true;
     if (part == DatePart::Year && !seen_[static_cast<int>(DatePart::Year)]) {
-      eraYear_ = token.Source.find('E') != std::string::npos;
+      eraYear_ = token.Modifier == 'E';
     }
     if (part != DatePart::None && part != DatePart::Century && !seen_[static_cast<int>(Kind(part))]) {
       seen_[static_cast<int>(Kind(part))] = true;
@@ -346,6 +289,14 @@ TFormatSettings SettingsFromLocale(const LocaleFormats& locale) {
   settings.LongMonthNames = locale.LongMonthNames;
   settings.ShortDayNames = locale.ShortDayNames;
   settings.LongDayNames = locale.LongDayNames;
+
+  settings.OwnDateFormat = locale.DateFormat.empty() ? "" : ExpandDateFormat(locale.DateFormat);
+  settings.OwnTimeFormat = ExpandTimeFormat(timeFormat, locale.AmPmFormat);
+  settings.AltDigits = locale.AltDigits;
+  settings.AltMonthNames = locale.AltMonthNames;
+  settings.ShortAltMonthNames = locale.ShortAltMonthNames;
+  settings.ZoneNames = locale.ZoneNames;
+  settings.TextLocale = locale.Name;
   return settings;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/settings.h"
 
@@ -23,6 +24,12 @@ struct LocaleFormats {
   std::array<std::string, 12> LongMonthNames = TFormatSettings().LongMonthNames;
   std::array<std::string, 7> ShortDayNames = TFormatSettings().ShortDayNames;
   std::array<std::string, 7> LongDayNames = TFormatSettings().LongDayNames;
+  // What only the locale's own text needs (see TFormatSettings).
+  std::vector<std::string> AltDigits;
+  std::array<std::string, 12> AltMonthNames;
+  std::array<std::string, 12> ShortAltMonthNames;
+  std::vector<std::string> ZoneNames;
+  std::string Name;  // the locale LC_TIME names
 };
 
 // The separators the parse can match: a locale's own one where it is a blank

@@ -489,8 +489,9 @@ class PipedInput(TreeCase):
             (b"12.11.2008\x00 13:44\n", b"12.11.2008\x00 13:44", None),
             (b"\x00\n12.11.2008\n", b"\x00", None),
             (b"\x00" * 1000, b"\x00" * 1000, None),
-            # After a time anything may follow, a NUL too.
-            (b"12.11.2008 13:44\x00junk\r\n", None, local(2008, 11, 12, 13, 44)),
+            # After a time numbers and marks may follow, a NUL too; a word may not.
+            (b"12.11.2008 13:44\x00:12\r\n", None, local(2008, 11, 12, 13, 44)),
+            (b"12.11.2008 13:44\x00junk\r\n", b"12.11.2008 13:44\x00junk", None),
         ]
         for stdin, echoed, expected in cases:
             with self.subTest(stdin=stdin[:24]):

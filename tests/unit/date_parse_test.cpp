@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <clocale>
 #include <string>
 
@@ -79,10 +81,6 @@ TEST(ParseStamp, DateTimeAndTimeAloneForms) {
       {"29.02.2008", DayFirst, {2008, 2, 29}},
       {"31.12.9999 23:59:59.999", DayFirst, {9999, 12, 31, 23, 59, 59, 999}},
       {"1.1.0001", DayFirst, {1, 1, 1}},
-      // Anything after a time is left alone.
-      {"12.11.2008 13:44 xyz", DayFirst, {2008, 11, 12, 13, 44}},
-      {"12.11.2008 13:44:55:12", DayFirst, {2008, 11, 12, 13, 44, 55}},
-      {"12.11.2008 13xyz", DayFirst, {2008, 11, 12, 13}},
       {"13:44", DayFirst, {0, 0, 0, 13, 44}},
       {"13:44:55.25", DayFirst, {0, 0, 0, 13, 44, 55, 25}},
       {" 13:44  ", DayFirst, {0, 0, 0, 13, 44}},
@@ -202,11 +200,10 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
       {"1:30 am", DayFirst, {0, 0, 0, 1, 30}},
       {"12.11.2008 1:30 PM", DayFirst, {2008, 11, 12, 13, 30}},
       {"12.11.2008 PM 1:30", DayFirst, {2008, 11, 12, 13, 30}},
-      // With a marker before, none is looked for after: the rest is ignored.
-      {"12.11.2008 AM 1:30 PM", DayFirst, {2008, 11, 12, 1, 30}},
       {"1:30 nachm.", german, {0, 0, 0, 13, 30}},
       {"NACHM. 1:30", german, {0, 0, 0, 13, 30}},
       {"1:30 vorm.", german, {0, 0, 0, 1, 30}},
+      {"1:30 nachm", german, {0, 0, 0, 13, 30}},
       {"1:30 PM", german, {0, 0, 0, 13, 30}},
       {"1:30 PM", noMarkers, {0, 0, 0, 13, 30}},
   };
@@ -214,7 +211,8 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
   const RejectedCase rejected[] = {
       {"13:00 PM", DayFirst}, {"0:30 AM", DayFirst},   {"PM 0:30", DayFirst},
       {"PM 1:30 PM", DayFirst}, {"1:30 p", DayFirst},  {"PM", DayFirst},
-      {"1:30 nachm", german},  {"12.11.2008 13:00 PM", DayFirst},
+      {"1:30 nach", german},   {"12.11.2008 13:00 PM", DayFirst},
+      {"12.11.2008 AM 1:30 PM", DayFirst},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
 
@@ -265,6 +263,82 @@ TEST(ParseStamp, MarkersIgnoreCaseInTheLocalesCharacterSet) {
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   ExpectRejected({"1:44 ΜΝ", greek});
   ExpectRejected({"1:44 os", turkish});
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+// After the time, numbers and marks are left alone; a word could be a marker
+// meant to change the hour, and is refused unless it names the local zone.
+TEST(ParseStamp, WhatMayFollowTheTime) {
+  TFormatSettings berlin = DayFirst;
+  berlin.ZoneNames = {"CET", "CEST"};
+  TFormatSettings saoPaulo = DayFirst;
+  saoPaulo.ZoneNames = {"-03"};
+  const AcceptedCase cases[] = {
+      {"12.11.2008 13:44:55:12", DayFirst, {2008, 11, 12, 13, 44, 55}},
+      {"12.11.2008 13:44 (2)", DayFirst, {2008, 11, 12, 13, 44}},
+      {"12.11.2008 13.44", DayFirst, {2008, 11, 12, 13}},
+      {"12.11.2008 13:44 CET", berlin, {2008, 11, 12, 13, 44}},
+      {"12.11.2008 1:44 PM cest", berlin, {2008, 11, 12, 13, 44}},
+      {"12.11.2008 13:44 -03", saoPaulo, {2008, 11, 12, 13, 44}},
+  };
+  for (const AcceptedCase& c : cases) ExpectAccepted(c);
+  const RejectedCase rejected[] = {
+      {"12.11.2008 13:44 xyz", DayFirst},     {"12.11.2008 13xyz", DayFirst},
+      {"12.11.2008 1:44 PM PM", DayFirst},    {"12.11.2008 1:44:55 p.m.x", DayFirst},
+      {"12.11.2008 13:44 UTC", berlin},       {"12.11.2008 13:44 CETX", berlin},
+      {"12.11.2008 13:44 +0200", DayFirst},   {"12.11.2008 13:44:55 -5", DayFirst},
+      {"12.11.2008 13時44分", DayFirst},     {"12.11.2008 13:44 -0330", saoPaulo},
+  };
+  for (const RejectedCase& c : rejected) ExpectRejected(c);
+}
+
+// Markers as people type them: dots and blanks added or left out, accents
+// typed apart from their letters (decomposed Unicode), any case.
+TEST(ParseStamp, MarkersInEveryCommonSpelling) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
+  const TFormatSettings english = WithMarkers("AM", "PM");
+  const TFormatSettings spanish = WithMarkers("a. m.", "p. m.");
+  const TFormatSettings greek = WithMarkers("πμ", "μμ");
+  const TFormatSettings korean = WithMarkers("오전", "오후");
+  const TFormatSettings turkish = WithMarkers("ÖÖ", "ÖS");
+  const AcceptedCase cases[] = {
+      {"02:05:06 p.m.", english, {0, 0, 0, 14, 5, 6}},
+      {"12:30:08 a.m.", english, {0, 0, 0, 0, 30, 8}},
+      {"12.11.2008 2:05 P. M.", english, {2008, 11, 12, 14, 5}},
+      {"P.M. 2:05", english, {0, 0, 0, 14, 5}},
+      {"2:05 pm", spanish, {0, 0, 0, 14, 5}},
+      {"2:05 p.m.", spanish, {0, 0, 0, 14, 5}},
+      {"2:05 P. M.", spanish, {0, 0, 0, 14, 5}},
+      {"2:05 a. m.", spanish, {0, 0, 0, 2, 5}},
+      {"1:44 μ.μ.", greek, {0, 0, 0, 13, 44}},
+      {"1:44 Μ.Μ.", greek, {0, 0, 0, 13, 44}},
+      {"1:44 \u110b\u1169\u1112\u116e", korean, {0, 0, 0, 13, 44}},
+      {"\u110b\u1169\u110c\u1165\u11ab 1:44", korean, {0, 0, 0, 1, 44}},
+      {"1:44 O\u0308S", turkish, {0, 0, 0, 13, 44}},
+      {"1:44 o\u0308o\u0308", turkish, {0, 0, 0, 1, 44}},
+  };
+  for (const AcceptedCase& c : cases) ExpectAccepted(c);
+  const RejectedCase rejected[] = {
+      {"2:05 .pm", english}, {"2:05 p.n.", english}, {"1:44 OS", turkish}, {"1:44 O\u0301S", turkish},
+      {"1:44 \u110b\u1169", korean},
+  };
+  for (const RejectedCase& c : rejected) ExpectRejected(c);
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+// Markers are compared in the character set of the locale the settings come
+// from (LC_TIME's), not in that of the program's LC_CTYPE.
+TEST(ParseStamp, MarkersAreReadInTheCharacterSetOfTheSettingsLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  TFormatSettings greek = WithMarkers("πμ", "μμ");
+  greek.TextLocale = "el_GR.UTF-8";
+  const locale_t installed = newlocale(LC_CTYPE_MASK, greek.TextLocale.c_str(), static_cast<locale_t>(0));
+  if (installed == static_cast<locale_t>(0)) GTEST_SKIP() << "el_GR.UTF-8 is not installed";
+  freelocale(installed);
+  ExpectAccepted({"04.03.2007 01:44:56 Μμ", greek, {2007, 3, 4, 13, 44, 56}});
+  ExpectAccepted({"04.03.2007 01:44:56 ΠΜ", greek, {2007, 3, 4, 1, 44, 56}});
   std::setlocale(LC_ALL, saved.c_str());
 }
 

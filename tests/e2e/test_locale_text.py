@@ -1,0 +1,84 @@
+"""End-to-end: each locale's own way of writing a moment (date '+%x %X'), the
+markers people type, and what may follow a time. POSIX only: the Windows
+build reads the regional settings' numeric form."""
+import os
+import subprocess
+import unicodedata
+import unittest
+
+from harness import BIN, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
+
+OLD = local(2020, 1, 1, 0, 0, 0)
+# Different months and weekdays, both halves of the day, the turn of the year.
+INSTANTS = [local(2008, 11, 12, 13, 44, 56), local(2033, 1, 2, 3, 4, 6), local(1999, 12, 31, 23, 59, 58),
+            local(2021, 6, 7, 0, 30, 8)]
+
+
+def date_text(seconds, fmt, locale):
+    env = dict(os.environ, TZ=TZ, LC_ALL=locale)
+    return subprocess.run(["date", "-d", "@%d" % seconds, fmt], capture_output=True, env=env,
+                          check=True).stdout.rstrip(b"\n")
+
+
+@unittest.skipIf(WINDOWS, "the locale's own strftime text is a POSIX matter")
+class OwnTextOfEachLocale(TreeCase):
+    def test_date_x_X_piped_sets_that_moment(self):
+        # Month names, weekday names, words between fields, own digits, zone
+        # names and offsets: each as date itself writes it.
+        locales = ["ja_JP.UTF-8", "ko_KR.UTF-8", "nb_NO.UTF-8", "ar_EG.UTF-8", "fa_IR", "my_MM", "zh_HK.UTF-8",
+                   "fo_FO.UTF-8", "en_HK.UTF-8", "eu_ES.UTF-8", "lzh_TW", "ja_JP.eucjp", "is_IS"]
+        self.make(["d/"], {"d/": OLD})
+        for locale in locales:
+            # nb_NO writes no seconds: its own text means the minute.
+            minute_only = locale.startswith("nb_")
+            for seconds in INSTANTS:
+                text = date_text(seconds, "+%x %X", locale)
+                with self.subTest(locale=locale, text=text):
+                    set_mtime(self.path("d"), OLD)
+                    r = run([arg_path(self.path("d")), "/P"], stdin=text + b"\n", locale=locale)
+                    self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+                    expected = seconds - seconds % 60 if minute_only else seconds - seconds % 2
+                    self.assertEqual(mtime(self.path("d")), expected)
+
+    def test_markers_are_read_in_the_character_set_of_lc_time(self):
+        self.make(["d/"], {"d/": OLD})
+        env = {"LC_TIME": "el_GR.UTF-8", "TZ": TZ, "PATH": os.environ.get("PATH", "")}
+        completed = subprocess.run([BIN, arg_path(self.path("d")), "04/03/2007 01:44:56 Μμ"], env=env,
+                                   capture_output=True)
+        self.assertEqual((completed.returncode, completed.stdout, completed.stderr), (0, b"", b""))
+        self.assertEqual(mtime(self.path("d")), local(2007, 3, 4, 13, 44, 56))
+
+
+class WhatFollowsTheTime(TreeCase):
+    def test_markers_in_common_spellings_and_unknown_words(self):
+        self.make(["d/"], {"d/": OLD})
+        d = arg_path(self.path("d"))
+        read = [("en_US.UTF-8", "11/12/2008 02:05:06 p.m.", local(2008, 11, 12, 14, 5, 6)),
+                ("en_US.UTF-8", "11/12/2008 12:30:08 a.m.", local(2008, 11, 12, 0, 30, 8)),
+                ("en_US.UTF-8", "11/12/2008 02:05:06 P. M.", local(2008, 11, 12, 14, 5, 6)),
+                ("de_DE.UTF-8", "12.11.2008 13:44:56:12", local(2008, 11, 12, 13, 44, 56))]
+        if not WINDOWS:
+            # The locales' own markers, spelled otherwise or typed decomposed
+            # (as macOS file names hold them).
+            afternoon = local(2008, 11, 12, 13, 44, 56)
+            read += [("el_GR.UTF-8", "12/11/2008 01:44:56 μ.μ.", afternoon),
+                     ("es_CR.UTF-8", "12/11/2008 01:44:56 p. m.", afternoon),
+                     ("ca_ES.UTF-8", "12/11/08 01:44:56 p.m.", afternoon),
+                     ("ko_KR.UTF-8", "2008/11/12 01:44:56 " + unicodedata.normalize("NFD", "오후"), afternoon),
+                     ("tr_TR.UTF-8", "12-11-2008 01:44:56 " + unicodedata.normalize("NFD", "ÖS"), afternoon),
+                     ("crh_UA", "12.11.2008 01:44:56 " + unicodedata.normalize("NFD", "üs"), afternoon),
+                     ("tt_RU@iqtelif", "12.11.2008 01:44:56 " + unicodedata.normalize("NFD", "ÖS"), afternoon)]
+        for locale, text, expected in read:
+            with self.subTest(locale=locale, text=text):
+                set_mtime(self.path("d"), OLD)
+                r = run([d, text], locale=locale)
+                self.assertEqual((r.code, r.out), (0, b""))
+                self.assertEqual(mtime(self.path("d")), expected)
+        # A word that could change the hour is never dropped: the usual report.
+        for text in ["12.11.2008 01:44 nachmittags", "12.11.2008 13:44 xyz", "12.11.2008 1:44 PM PM"]:
+            with self.subTest(text=text):
+                set_mtime(self.path("d"), OLD)
+                r = run([d, text])
+                expected = b"Invalid timestamp: '" + text.encode() + b"'.\r\n\r\n" + usage("DD.MM.YYYY HH:NN:SS")
+                self.assertEqual((r.code, r.out), (2, expected))
+                self.assertEqual(mtime(self.path("d")), OLD)

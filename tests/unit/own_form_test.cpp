@@ -1,0 +1,111 @@
+// The locale's own way of writing a moment, read field by field: names in any
+// case and form, its own digits, words between fields, zone and offset; a
+// text whose fields contradict each other or fit two moments is refused.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "platform/date_format.h"
+
+namespace velmaron {
+namespace {
+
+constexpr int CurrentYear = 2026;
+
+TFormatSettings OwnForm(const char* date, const char* time) {
+  TFormatSettings s;
+  s.OwnDateFormat = date;
+  s.OwnTimeFormat = time;
+  s.TimeAMString = "AM";
+  s.TimePMString = "PM";
+  s.ZoneNames = {"CET", "CEST"};
+  return s;
+}
+
+// Digits as lzh_TW writes them: 〇 to 九, 十 and 廿 for the tens.
+std::vector<std::string> ChineseDigits() {
+  const char* const units[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  std::vector<std::string> digits;
+  for (int i = 0; i < 100; ++i) {
+    std::string tens = i < 10 ? "" : i / 10 == 1 ? "十" : i / 10 == 2 ? "廿" : std::string(units[i / 10]) + "十";
+    digits.push_back(i < 10 ? units[i] : tens + (i % 10 != 0 ? units[i % 10] : ""));
+  }
+  return digits;
+}
+
+struct Case {
+  const char* Text;
+  TFormatSettings Settings;
+  int Year, Month, Day, Hour, Minute, Second;
+};
+
+class OwnFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+  std::string saved_;
+};
+
+TEST_F(OwnFormTest, NamesWordsOwnDigitsAndZonesReadAsTheMoment) {
+  TFormatSettings russian = OwnForm("%d %B %Y", "%H:%M:%S");
+  russian.LongMonthNames[10] = "ноября";
+  russian.AltMonthNames[10] = "ноябрь";
+  TFormatSettings chinese = OwnForm("%OC%Oy年%B%Od日", "%OH時%OM分%OS秒");
+  chinese.LongMonthNames[10] = "十一月";
+  chinese.AltDigits = ChineseDigits();
+  TFormatSettings basque = OwnForm("%a, %Y.eko %bren %da", "%H:%M:%S");
+  basque.ShortDayNames[3] = "az.";
+  basque.ShortMonthNames[10] = "aza";
+  const Case cases[] = {
+      {"Wed 12 Nov 2008 01:44:55 PM CET", OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z"), 2008, 11, 12, 13, 44, 55},
+      {"wednesday 12 NOVEMBER 2008 01:44:55 p.m. cest", OwnForm("%A %d %B %Y", "%I:%M:%S %p %Z"), 2008, 11, 12,
+       13, 44, 55},
+      {"CET 01:44:55 AM", OwnForm("%d %b, %Y", "%Z %I:%M:%S %p"), 0, 0, 0, 1, 44, 55},
+      {"12 НОЯБРЯ 2008 13:44:55", russian, 2008, 11, 12, 13, 44, 55},
+      {"12 ноябрь 2008", russian, 2008, 11, 12, 0, 0, 0},
+      {"2008年11月12日 13時44分55秒", OwnForm("%Y年%m月%d日", "%H時%M分%S秒"), 2008, 11, 12, 13, 44, 55},
+      {"12/11-2008 13:44:55", OwnForm("%d/%m-%Y", "%H:%M:%S"), 2008, 11, 12, 13, 44, 55},
+      {"廿八年十一月十二日 十三時四十四分五十五秒", chinese, 2008, 11, 12, 13, 44, 55},
+      {"廿廿年十一月十二日", chinese, 2020, 11, 12, 0, 0, 0},
+      {"az., 2008.eko azaren 12a", basque, 2008, 11, 12, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TStamp expected = EncodeTime(c.Hour, c.Minute, c.Second, 0);
+    if (c.Year != 0) expected = CombineDateTime(EncodeDate(c.Year, c.Month, c.Day), expected);
+    StampReading reading;
+    ASSERT_NO_THROW(reading = ReadStamp(c.Text, c.Settings, CurrentYear)) << c.Text;
+    EXPECT_EQ(reading.Moment, expected) << c.Text;
+    EXPECT_FALSE(reading.OffsetMinutes) << c.Text;
+  }
+}
+
+TEST_F(OwnFormTest, AnOffsetTheLocaleWritesIsReported) {
+  const TFormatSettings norwegian = OwnForm("%d. %b %Y", "kl. %H.%M %z");
+  const StampReading reading = ReadStamp("12. Nov 2008 kl. 13.44 +0100", norwegian, CurrentYear);
+  EXPECT_EQ(reading.Moment, CombineDateTime(EncodeDate(2008, 11, 12), EncodeTime(13, 44, 0, 0)));
+  EXPECT_EQ(reading.OffsetMinutes, 60);
+  EXPECT_EQ(ReadStamp("12. Nov 2008 kl. 13.44 -0330", norwegian, CurrentYear).OffsetMinutes, -210);
+  // A caller that cannot convert an instant must not get the local reading.
+  EXPECT_THROW(ParseStamp("12. Nov 2008 kl. 13.44 +0100", norwegian, CurrentYear), EConvertError);
+}
+
+TEST_F(OwnFormTest, ContradictionsAndTwoReadingsAreRefused) {
+  const TFormatSettings english = OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z");
+  const char* const refused[] = {
+      "Thu 12 Nov 2008 01:44:55 PM CET",  // 12 November 2008 was a Wednesday
+      "Wed 12 Nov 2008 01:44:55 PM UTC",  // not a name of the local zone
+      "Wed 12 Nov 2008 01:44:55 CET",     // the half of the day is missing
+      "Wed 12 Nov 2008 01:44:55 PM CET x",
+      "Wed 12 Nov 2008 13:44:55 PM CET",
+  };
+  for (const char* text : refused) EXPECT_THROW(ReadStamp(text, english, CurrentYear), EConvertError) << text;
+  // 1 December or 11 February: nothing between the numbers tells.
+  EXPECT_THROW(ReadStamp("11208", OwnForm("%d%m%y", ""), CurrentYear), EConvertError);
+}
+
+}  // namespace
+}  // namespace velmaron
