@@ -8,6 +8,9 @@ namespace velmaron {
 namespace {
 
 constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
+// The readings a DOS date can hold: 1980-01-01 00:00 up to 2108-01-01 00:00.
+constexpr std::int64_t kFirstDosReading = 315'532'800;
+constexpr std::int64_t kEndOfDosReadings = 4'354'819'200;
 
 // Floor division: readings before 1970 still fall on the day they belong to.
 std::int64_t FloorDiv(std::int64_t value, std::int64_t by) {
@@ -15,8 +18,11 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t by) {
   return quotient - ((value % by) < 0 ? 1 : 0);
 }
 
+// Checked before any calendar arithmetic, which a file time far off in
+// either direction would overflow.
 TDosDate DosDateOfReading(std::int64_t reading) {
   using namespace std::chrono;
+  if (reading < kFirstDosReading || reading >= kEndOfDosReadings) return 0;
   const std::int64_t day = FloorDiv(reading, kDaySeconds);
   const std::int64_t second = reading - day * kDaySeconds;
   const year_month_day date{sys_days{days{day}}};
@@ -28,7 +34,7 @@ TDosDate DosDateOfReading(std::int64_t reading) {
 }  // namespace
 
 TMoment MomentAt(TInstant exact, std::int64_t offsetSeconds, bool repeated) {
-  const std::int64_t reading = exact.Seconds + offsetSeconds;
+  const std::int64_t reading = exact.Seconds + offsetSeconds;  // offsets are a day at most
   const std::int64_t oddSecond = reading - 2 * FloorDiv(reading, 2);
   return TMoment{DosDateOfReading(reading), exact, exact.Seconds - oddSecond, repeated};
 }
