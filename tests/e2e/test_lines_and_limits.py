@@ -209,11 +209,14 @@ class ProgressLine(TreeCase):
         self.assertRegex(screen, rb"\r +\r\Z")
 
     def test_never_a_byte_when_quiet_or_quick(self):
-        for args, hold in [(["/S", "/L", "--quiet"], 1.5), (["/S", "/L"], 0.0)]:
-            with self.subTest(args=args, hold=hold):
-                code, out, screen = run_on_terminal([self.path("tree")] + args, 80, hold_seconds=hold)
+        # A handful of directories is done long before a second has passed,
+        # however slow the build.
+        self.make(["small/a/f", "small/zz-empty/"])
+        for top, args, hold in [("tree", ["/S", "/L", "--quiet"], 1.5), ("small", ["/S", "/L"], 0.0)]:
+            with self.subTest(top=top, args=args, hold=hold):
+                code, out, screen = run_on_terminal([self.path(top)] + args, 80, hold_seconds=hold)
                 self.assertEqual(code, 1)
-                self.assertEqual(screen, b"velmaron: " + self.path("tree", "zz-empty").encode() + NO_TIME)
+                self.assertEqual(screen, b"velmaron: " + self.path(top, "zz-empty").encode() + NO_TIME)
 
 
 if __name__ == "__main__":
