@@ -6,15 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-${root}/build/bench}"
 tree="${2:-/tmp/velmaron-bench-tree}"
-command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 1; }
-
-if [[ ! -x "${build}/velmaron" ]]; then
-  cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF >/dev/null
-  cmake --build "${build}" --target velmaron -j"$(nproc)" >/dev/null
-fi
-[[ -d "${tree}" ]] || python3 "${root}/bench/make_tree.py" "${tree}"
-bin="${build}/velmaron"
-export TZ=UTC LC_ALL=C
+source "${root}/bench/setup.sh"
 
 hyperfine --warmup 3 --runs 15 --export-json /tmp/velmaron-bench.json \
   -n "velmaron /S" "${bin} ${tree} /S" \

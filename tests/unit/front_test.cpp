@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "front/run_program.h"
 #include "support/memory_disk.h"
 #include "support/recording_console.h"
@@ -75,7 +77,9 @@ class RunProgramTest : public ::testing::Test {
     disk.AddDir("photos/sub", PackDosDate(2004, 1, 1, 0, 0, 0));
     disk.AddFile("photos/sub/c.jpg", PackDosDate(2001, 1, 1, 0, 0, 0));
   }
-  int Run(std::vector<std::string> args, std::string input = {}) {
+  // adjust: what a case changes in the host (and the console) before the run.
+  int Run(std::vector<std::string> args, std::string input = {},
+          const std::function<void(ProgramHost&)>& adjust = {}) {
     console = RecordingConsole(std::move(input));
     ProgramHost host{std::move(args), GermanLike(), [] { return EncodeDate(2012, 6, 15) + EncodeTime(9, 30, 7, 600); },
                      console, disk};
@@ -83,6 +87,7 @@ class RunProgramTest : public ::testing::Test {
     host.Clock = [] { return MomentAt(TInstant{*ReadingSeconds(PackDosDate(2012, 6, 15, 9, 30, 6)) + 1, 600'000'000}, 0, false); };
     errorLines.clear();
     host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
+    if (adjust) adjust(host);
     return RunProgram(host);
   }
   MemoryDisk disk;
@@ -197,13 +202,12 @@ TEST_F(RunProgramTest, TheRootAndTheLongOptions) {
     for (const auto& a : c.args) label += a + " ";
     SCOPED_TRACE(label);
     SetUp();
-    console = RecordingConsole("31.12.2007\n");
-    ProgramHost host{c.args, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, disk};
-    errorLines.clear();
-    host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
-    host.LongOptions = c.longOptions;
-    host.IsFileSystemRoot = [](const std::string& dir) { return dir == "photos"; };
-    EXPECT_EQ(RunProgram(host), c.exitCode);
+    EXPECT_EQ(Run(c.args, "31.12.2007\n",
+                  [&](ProgramHost& host) {
+                    host.LongOptions = c.longOptions;
+                    host.IsFileSystemRoot = [](const std::string& dir) { return dir == "photos"; };
+                  }),
+              c.exitCode);
     EXPECT_EQ(disk.TimeOf("photos"), c.set ? PackDosDate(2007, 12, 31, 0, 0, 0) : PackDosDate(2020, 1, 1, 0, 0, 0));
     EXPECT_EQ(console.linesRead, c.linesRead);
     EXPECT_EQ(errorLines, c.errorLines);
@@ -217,14 +221,9 @@ TEST_F(RunProgramTest, TheRootAndTheLongOptions) {
 TEST_F(RunProgramTest, AnUnreadablePipedInputIsAnError) {
   for (const bool recurse : {false, true}) {
     SetUp();
-    console = RecordingConsole("");
-    console.inputError = 9;
     std::vector<std::string> args{"photos", "/P"};
     if (recurse) args.push_back("/S");
-    ProgramHost host{args, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, disk};
-    errorLines.clear();
-    host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
-    EXPECT_EQ(RunProgram(host), kExitUnusable);
+    EXPECT_EQ(Run(args, "", [this](ProgramHost&) { console.inputError = 9; }), kExitUnusable);
     EXPECT_EQ(console.output, "");
     EXPECT_TRUE(disk.SetLog().empty());
     EXPECT_EQ(errorLines, std::vector<std::string>{"velmaron: standard input: error 9"});
@@ -235,17 +234,12 @@ TEST_F(RunProgramTest, AnUnreadablePipedInputIsAnError) {
 TEST_F(RunProgramTest, AListingEndsWhenItsReaderGoes) {
   for (const bool listing : {true, false}) {
     SCOPED_TRACE(listing);
-    MemoryDisk empty;
-    empty.AddDir("top", PackDosDate(2020, 1, 1, 0, 0, 0));
-    for (const char* name : {"top/a", "top/b", "top/c", "top/d"}) empty.AddDir(name, PackDosDate(2020, 1, 1, 0, 0, 0));
-    console = RecordingConsole();
-    console.readerLines = 1;
+    disk = MemoryDisk();
+    disk.AddDir("top", PackDosDate(2020, 1, 1, 0, 0, 0));
+    for (const char* name : {"top/a", "top/b", "top/c", "top/d"}) disk.AddDir(name, PackDosDate(2020, 1, 1, 0, 0, 0));
     std::vector<std::string> args{"top", "/S"};
     if (listing) args.push_back("/L");
-    ProgramHost host{args, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, empty};
-    errorLines.clear();
-    host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
-    EXPECT_EQ(RunProgram(host), kExitFailed);
+    EXPECT_EQ(Run(args, "", [this](ProgramHost&) { console.readerLines = 1; }), kExitFailed);
     // Every subdirectory is empty: each has its "Error" line and its report.
     EXPECT_EQ(errorLines.size(), listing ? 1u : 4u);
   }
