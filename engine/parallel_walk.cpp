@@ -96,29 +96,32 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
 // Outside the lock: until Complete, the node is this worker's alone.
 void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch) {
   Node& node = *task.node;
+  // A directory whose search failed with an exception is never set.
+  if (task.settle && node.error) return;
+  std::vector<std::string> names;
   try {
     if (task.settle) {
       SettleDirectory(disk, scratch, node.path, node.searchError, newest_, given_);
-      node.reports.Swap(scratch);
-      return;
-    }
-    std::vector<std::string> names;
-    node.searchError = ListSubdirectories(disk, node.path, names);
-    node.children.reserve(names.size());
-    for (std::uint32_t i = 0; i < names.size(); ++i) {
-      auto child = std::make_unique<Node>();
-      child->path = disk.ChildPath(node.path, names[i]);
-      child->parent = &node;
-      child->position = node.position;
-      child->position.push_back(i);
-      node.children.push_back(std::move(child));
+    } else {
+      node.searchError = ListSubdirectories(disk, node.path, names);
     }
   } catch (...) {
     // Passed out when the output reaches this directory, as the sequential
-    // walk would; meanwhile nothing more is begun.
+    // walk would, once the subdirectories found before it are settled.
     node.error = std::current_exception();
-    node.children.clear();
+  }
+  if (task.settle) {
     node.reports.Swap(scratch);
+    return;
+  }
+  node.children.reserve(names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    auto child = std::make_unique<Node>();
+    child->path = disk.ChildPath(node.path, names[i]);
+    child->parent = &node;
+    child->position = node.position;
+    child->position.push_back(i);
+    node.children.push_back(std::move(child));
   }
 }
 
