@@ -30,19 +30,20 @@ if [[ ! -d "${tree}" ]]; then
     "${root}/bench" "${tree}"
 fi
 export TZ=UTC LC_ALL=C
-mount_point="$(mktemp -d)"
+work="$(mktemp -d)"
+mount_point="${work}/mnt"
+mkdir "${mount_point}"
 cleanup() {
   fusermount3 -u "${mount_point}" 2>/dev/null || fusermount3 -u -z "${mount_point}" 2>/dev/null || true
-  rmdir "${mount_point}" 2>/dev/null || true
+  rm -rf "${work}" 2>/dev/null || true
 }
 trap cleanup EXIT
 
 # Seconds and peak KiB of one run, its output thrown away; the status is the
 # walker's own (1 where a directory has no time to take), not the script's.
 measure() {
-  /usr/bin/time -o "${mount_point}.time" -f "%e %M" "$@" >/dev/null 2>&1 || true
-  tail -n 1 "${mount_point}.time"
-  rm -f "${mount_point}.time"
+  /usr/bin/time -o "${work}/time" -f "%e %M" "$@" >/dev/null 2>"${work}/stderr" || true
+  tail -n 1 "${work}/time" 2>/dev/null || { echo "latency_bench: $1 gave no time:" >&2; tail -n 3 "${work}/stderr" >&2; echo "0 0"; }
 }
 
 ratio() { python3 -c "import sys; a, b = map(float, sys.argv[1:]); print('%.1f' % (a / b if b > 0 else float('inf')))" "$1" "$2"; }
