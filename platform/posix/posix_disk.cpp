@@ -184,6 +184,7 @@ std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, st
   disk->anchor_ = root;
   disk->fixedWindow_ = std::min(maxOpenLevels_, share - kReservedDescriptors);
   disk->stayOnFileSystem_ = stayOnFileSystem_;
+  disk->windowsAttributes_ = windowsAttributes_;
   return disk;
 }
 
