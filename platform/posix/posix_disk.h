@@ -91,6 +91,11 @@ class PosixDisk : public DiskInterface {
   int Fail(int error);
   const Handle* OpenHandle(THandle handle) const;
 
+  // Descriptors a walk needs besides its window: the named directory, the copy
+  // a listing is read through, a level opened before the window is trimmed, and
+  // an entry opened for its attributes on FAT.
+  static constexpr std::size_t kReservedDescriptors = 4;
+
   std::size_t maxOpenLevels_;
   std::size_t window_;  // the levels below the named one kept open in this walk
   std::vector<Level> levels_;
