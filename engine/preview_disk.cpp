@@ -4,8 +4,17 @@
 
 namespace velmaron {
 
-PreviewDisk::PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings)
-    : real_(real), reporter_(reporter), settings_(settings) {}
+PreviewDisk::PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings,
+                         std::shared_ptr<Recorded> recorded)
+    : real_(real), reporter_(reporter), settings_(settings), recorded_(std::move(recorded)) {}
+
+std::unique_ptr<PreviewDisk> PreviewDisk::Owning(std::unique_ptr<DiskInterface> real, Reporter& reporter,
+                                                 const TFormatSettings& settings,
+                                                 std::shared_ptr<Recorded> recorded) {
+  auto preview = std::make_unique<PreviewDisk>(*real, reporter, settings, std::move(recorded));
+  preview->owned_ = std::move(real);
+  return preview;
+}
 
 int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
                            TSearchRec& rec) {
@@ -36,9 +45,8 @@ std::string PreviewDisk::ChildPath(const std::string& dir, const std::string& na
 
 // A subdirectory already listed shows the time the run would have given it.
 void PreviewDisk::ReportRecorded(const std::string& dir, TSearchRec& rec) const {
-  if ((rec.Attr & faDirectory) == 0 || recorded_.empty()) return;
-  const auto time = recorded_.find(real_.ChildPath(dir, rec.Name));
-  if (time != recorded_.end()) rec.Time = time->second;
+  if ((rec.Attr & faDirectory) == 0) return;
+  if (const auto time = recorded_->Find(real_.ChildPath(dir, rec.Name))) rec.Time = *time;
 }
 
 THandle PreviewDisk::OpenDirectory(const std::string& dir) {
@@ -57,7 +65,7 @@ int PreviewDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
   const std::string& path = open->second;
   const TMoment set = moment.Settled();
   reporter_.Listed(TimeText(set), path, real_.GetLastWriteTime(handle).Exact == set.Exact);
-  Record(path, set);
+  recorded_->Keep(path, real_.ChildPath(path, ""), set);
   return 0;
 }
 
@@ -72,20 +80,27 @@ std::string PreviewDisk::TimeText(const TMoment& moment) const {
 // Subdirectories are settled before their parent, so once a directory is set
 // nothing below it is searched again: their records can go, and memory grows
 // with the depth and width of the tree, not its size.
-void PreviewDisk::Record(const std::string& path, const TMoment& moment) {
-  const std::string below = real_.ChildPath(path, "");
-  auto first = recorded_.lower_bound(below);
+void PreviewDisk::Recorded::Keep(const std::string& path, const std::string& below, const TMoment& moment) {
+  GateLock lock(gate_);
+  auto first = times_.lower_bound(below);
   auto last = first;
-  while (last != recorded_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
-  recorded_.erase(first, last);
-  recorded_[path] = moment;
+  while (last != times_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
+  times_.erase(first, last);
+  times_[path] = moment;
+}
+
+std::optional<TMoment> PreviewDisk::Recorded::Find(const std::string& path) {
+  GateLock lock(gate_);
+  if (times_.empty()) return std::nullopt;
+  const auto time = times_.find(path);
+  if (time == times_.end()) return std::nullopt;
+  return time->second;
 }
 
 TMoment PreviewDisk::GetLastWriteTime(THandle handle) {
   const auto open = handlePaths_.find(handle);
   if (open != handlePaths_.end()) {
-    const auto time = recorded_.find(open->second);
-    if (time != recorded_.end()) return time->second;
+    if (const auto time = recorded_->Find(open->second)) return *time;
   }
   return real_.GetLastWriteTime(handle);
 }

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/reporter.h"
 #include "platform/disk_interface.h"
 #include "platform/settings.h"
+#include "platform/worker_threads.h"
 
 namespace velmaron {
 
@@ -23,7 +26,26 @@ namespace velmaron {
 // reports it.
 class PreviewDisk : public DiskInterface {
  public:
-  PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings);
+  // What the run would have left on the directories listed so far: one for
+  // the whole walk, shared by the previews of its threads (a directory may be
+  // settled on one and its parent searched on another).
+  class Recorded {
+   public:
+    std::optional<TMoment> Find(const std::string& path);
+    // Records path's time and forgets those below it (prefix `below`).
+    void Keep(const std::string& path, const std::string& below, const TMoment& moment);
+
+   private:
+    WorkGate gate_;
+    std::map<std::string, TMoment> times_;
+  };
+
+  PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings,
+              std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>());
+  // A preview for one more thread of a parallel walk: it owns its real disk.
+  static std::unique_ptr<PreviewDisk> Owning(std::unique_ptr<DiskInterface> real, Reporter& reporter,
+                                             const TFormatSettings& settings, std::shared_ptr<Recorded> recorded);
+  const std::shared_ptr<Recorded>& Records() const { return recorded_; }
 
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
   int FindNext(TSearchRec& rec) override;
@@ -40,15 +62,15 @@ class PreviewDisk : public DiskInterface {
 
  private:
   void ReportRecorded(const std::string& dir, TSearchRec& rec) const;
-  void Record(const std::string& path, const TMoment& moment);
   std::string TimeText(const TMoment& moment) const;
 
+  std::unique_ptr<DiskInterface> owned_;
   DiskInterface& real_;
   Reporter& reporter_;
   const TFormatSettings settings_;
   std::map<std::intptr_t, std::string> searchDirs_;  // open search -> its directory
   std::map<THandle, std::string> handlePaths_;
-  std::map<std::string, TMoment> recorded_;  // path -> what the run would have left there
+  std::shared_ptr<Recorded> recorded_;
   bool noDateFailed_ = false;  // the latest call was a setting without date
 };
 

@@ -86,7 +86,17 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
   const int searchError = Recurse ? TouchSubdirectories(disk, out, Dir, Newest, Given) : 0;
   // A walk cut short sets nothing above the point where it stopped.
   if (out.Stopped()) return;
+  SettleDirectory(disk, out, Dir, searchError, Newest, Given);
+}
 
+int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<std::string>& names) {
+  return ForEachEntry(disk, Dir, faDirectory, EntryTimes::Skip, [&](const TSearchRec& entry) {
+    if ((entry.Attr & faDirectory) != 0) names.push_back(entry.Name);
+  });
+}
+
+void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, int searchError, bool Newest,
+                     const std::optional<TMoment>& Given) {
   const THandle handle = disk.OpenDirectory(Dir);
   if (!IsValidHandle(handle)) {
     out.Failed(Dir, Reason(disk, disk.LastError()));

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/reporter.h"
 #include "platform/disk_interface.h"
@@ -17,6 +18,16 @@ namespace velmaron {
 // search is closed.
 void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse,
                     bool Newest, const std::optional<TMoment>& Given);
+
+// The two halves of TouchDirectory, for a walk that searches and settles
+// directories on several threads. ListSubdirectories appends the names of
+// Dir's subdirectories in the order of the search and gives 0, or the error
+// that cut the search short (the names before it are there). SettleDirectory
+// sets Dir once its subdirectories are settled, searchError being what their
+// search gave.
+int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<std::string>& names);
+void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, int searchError, bool Newest,
+                     const std::optional<TMoment>& Given);
 
 // The entry of Dir's visible ones with the oldest (or newest) instant; a
 // moment without date when none counts. A search that failed gives no date

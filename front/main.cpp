@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     host.PathBytes = PathNameBytes();
     host.LongOptions = TakesLongOptions();
     host.IsFileSystemRoot = NamesFileSystemRoot;
+    host.WalkThreads = WalkThreadsFor;
     if (ErrorIsTerminal()) host.Progress = ProgressTerminal{WriteErrorBytes, ErrorTerminalColumns()};
     const int code = RunProgram(host);
     console->Flush();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/parallel_walk.h"
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
@@ -29,7 +30,40 @@ struct ProgramState {
   std::string DirectoryArg;
   std::string StampText;
   std::optional<TMoment> Given;  // none: each directory's own entries decide
+  std::optional<std::size_t> Jobs;  // none: the platform's choice for the directory
+  std::optional<std::string> BadJobs;  // a thread count that is none
+  bool JobsNext = false;  // the argument after "--jobs" is the count
 };
+
+// More threads than this only wait on each other.
+constexpr std::size_t kMostJobs = 256;
+
+// "--jobs N", "--jobs=N" on POSIX, "/J:N" on Windows.
+bool ScanJobs(const std::string& arg, const std::string& upper, ProgramState& state, bool longOptions) {
+  std::string count;
+  if (state.JobsNext) {
+    state.JobsNext = false;
+    count = arg;
+  } else if (longOptions && upper == "--JOBS") {
+    return state.JobsNext = true;
+  } else if (longOptions && upper.rfind("--JOBS=", 0) == 0) {
+    count = arg.substr(7);
+  } else if (!longOptions && upper.rfind("/J:", 0) == 0) {
+    count = arg.substr(3);
+  } else {
+    return false;
+  }
+  std::size_t jobs = 0;
+  for (const char c : count) {
+    jobs = (c >= '0' && c <= '9' && jobs <= kMostJobs) ? jobs * 10 + static_cast<std::size_t>(c - '0') : kMostJobs + 1;
+  }
+  if (count.empty() || jobs == 0 || jobs > kMostJobs) {
+    state.BadJobs = count;
+  } else {
+    state.Jobs = jobs;
+  }
+  return true;
+}
 
 std::string UpperCase(std::string text) {
   for (char& c : text) {
@@ -47,6 +81,7 @@ bool IsHelpOption(const std::string& arg) {
 
 bool ScanFlag(const std::string& arg, ProgramState& state, bool longOptions) {
   const std::string upper = UpperCase(arg);
+  if (ScanJobs(arg, upper, state, longOptions)) return true;
   if (upper == "/S") return state.Recurse = true;
   if (upper == "/C" || upper == "/T") return state.UseCurrentTime = true;
   if (upper == "/N") return state.UseNewest = true;
@@ -109,7 +144,20 @@ void Walk(ProgramHost& host, const ProgramState& state, DiskInterface& disk, Rep
     progress.emplace(printer, std::move(terminal));
   }
   Reporter& out = progress ? static_cast<Reporter&>(*progress) : printer;
-  TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.Given);
+  const std::size_t jobs = state.Jobs ? *state.Jobs : host.WalkThreads(state.DirectoryArg);
+  if (!state.Recurse || jobs < 2) {
+    TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.Given);
+    return;
+  }
+  // Each worker has a disk of its own; a listing's workers share what the
+  // run would have set, so that a parent sees its subdirectories' times.
+  auto* preview = state.ListOnly ? static_cast<PreviewDisk*>(&disk) : nullptr;
+  const WorkerDiskMaker workerDisk = [&](Reporter& reports, std::size_t workers) -> std::unique_ptr<DiskInterface> {
+    auto real = host.Disk.WorkerDisk(state.DirectoryArg, workers);
+    if (!real || preview == nullptr) return real;
+    return PreviewDisk::Owning(std::move(real), reports, host.Settings, preview->Records());
+  };
+  TouchTreeInParallel(disk, workerDisk, jobs, out, state.DirectoryArg, state.UseNewest, state.Given);
 }
 
 // List only: the real disk behind a preview that writes nothing.
@@ -215,6 +263,11 @@ int RunProgram(ProgramHost& host) {
     return kExitUnusable;
   }
   Diagnostics diagnostics(host.ErrorLine, host.PathBytes);
+  if (state.BadJobs || state.JobsNext) {
+    diagnostics.Report(host.LongOptions ? "--jobs" : "/J",
+                       "'" + state.BadJobs.value_or("") + "' is no number of threads from 1 to 256");
+    return kExitUnusable;
+  }
   if (RefusedAsRoot(host, state, diagnostics)) return kExitUnusable;
   try {
     ChooseStamp(host, state);

@@ -38,6 +38,9 @@ struct ProgramHost {
   bool LongOptions = false;
   // Whether a directory is the root of the whole file system.
   std::function<bool(const std::string&)> IsFileSystemRoot = [](const std::string&) { return false; };
+  // How many threads walk a tree by default: one where waiting on the disk is
+  // short, more where each call is a round trip (a network share).
+  std::function<std::size_t(const std::string&)> WalkThreads = [](const std::string&) { return std::size_t{1}; };
   // Standard error for the progress line; no Write when it is no terminal.
   ProgressTerminal Progress{};
 };

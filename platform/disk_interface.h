@@ -2,7 +2,9 @@
 // platform, and an in-memory one for tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/moment.h"
@@ -74,6 +76,16 @@ class DiskInterface {
   // directory's counts for nothing: it is neither searched for, entered nor
   // set. Where the platform has no such notion nothing changes.
   virtual void StayOnFileSystem() {}
+  // A disk of its own for one of `workers` threads that walk the tree named
+  // root beside each other: it reaches every directory below root as this one
+  // would, never through a link, and the workers together keep to the
+  // descriptors this one may use. Nothing where the platform has no such disk,
+  // or where that many cannot share what there is.
+  virtual std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const {
+    (void)root;
+    (void)workers;
+    return nullptr;
+  }
 };
 
 }  // namespace velmaron

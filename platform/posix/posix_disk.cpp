@@ -31,10 +31,6 @@ constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC 
 // are passed over like directories that cannot be opened, and reported so.
 constexpr std::size_t kMaxPathLength = 2 * PATH_MAX;
 
-// Descriptors a walk needs besides its window: the named directory, the copy
-// a listing is read through, a level opened before the window is trimmed, and
-// an entry opened for its attributes on FAT.
-constexpr std::size_t kReservedDescriptors = 4;
 
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
@@ -150,7 +146,7 @@ PosixDisk::Level* PosixDisk::Locate(const std::string& path) {
       return PushChild(depth, path);
     }
   }
-  return OpenRoot(path);
+  return anchor_.empty() || path == anchor_ ? OpenRoot(path) : Descend(path);
 }
 
 PosixDisk::Level* PosixDisk::OpenRoot(const std::string& path) {
@@ -158,7 +154,7 @@ PosixDisk::Level* PosixDisk::OpenRoot(const std::string& path) {
   if (!levels_.empty()) CloseLevel(levels_[0]);
   levels_.clear();
   // Sized once a walk begins, from what its caller has left free.
-  const std::size_t free = FreeDescriptors();
+  const std::size_t free = fixedWindow_ != 0 ? fixedWindow_ + kReservedDescriptors : FreeDescriptors();
   window_ = free > kReservedDescriptors + 1 ? std::min(maxOpenLevels_, free - kReservedDescriptors) : 1;
   // The named directory itself may be a link to a directory.
   const int fd = OpenDirectoryAt(AT_FDCWD, path.c_str(), true);

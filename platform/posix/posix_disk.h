@@ -38,6 +38,9 @@ class PosixDisk : public DiskInterface {
   std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
   void StayOnFileSystem() override { stayOnFileSystem_ = true; }
+  // Reaches a directory below root one level at a time from root, as the walk
+  // would; the window is the worker's share of the descriptors free now.
+  std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const override;
 
   // Descriptors this object holds right now (for tests of the bound).
   std::size_t OpenDescriptors() const;
@@ -72,6 +75,7 @@ class PosixDisk : public DiskInterface {
 
   Level* Locate(const std::string& path);
   Level* OpenRoot(const std::string& path);
+  Level* Descend(const std::string& path);
   Level* PushChild(std::size_t parent, const std::string& path);
   bool EnsureOpen(std::size_t depth);
   bool ReopenFromChild(std::size_t depth);
@@ -87,6 +91,11 @@ class PosixDisk : public DiskInterface {
   int Fail(int error);
   const Handle* OpenHandle(THandle handle) const;
 
+  // Descriptors a walk needs besides its window: the named directory, the copy
+  // a listing is read through, a level opened before the window is trimmed, and
+  // an entry opened for its attributes on FAT.
+  static constexpr std::size_t kReservedDescriptors = 4;
+
   std::size_t maxOpenLevels_;
   std::size_t window_;  // the levels below the named one kept open in this walk
   std::vector<Level> levels_;
@@ -95,6 +104,8 @@ class PosixDisk : public DiskInterface {
   WindowsAttributes windowsAttributes_;
   int lastError_ = 0;
   bool stayOnFileSystem_ = false;
+  std::string anchor_;           // a worker's named directory, which every path lies below
+  std::size_t fixedWindow_ = 0;  // a worker's share of descriptors; 0: sized at each walk
 };
 
 }  // namespace velmaron

@@ -100,38 +100,49 @@ std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
 std::uint32_t WindowsAttributes::Query(int dirFd, dev_t dev, const std::string& dirPath,
                                        const char* name) {
   if (name[0] == '.') return 0;
+  std::unique_lock<std::mutex> lock(devices_->mutex);
   Device& device = DeviceOf(dirFd, dev);
-  if (device.source == AttributeSource::None) {
+  const AttributeSource source = device.source;
+  if (source == AttributeSource::None) {
     plainDevice_ = dev;
     return 0;
   }
-  std::array<unsigned char, 4> buffer{};
-  const int size = Ask(device.source, dirFd, dirPath, name, buffer);
-  const std::optional<std::uint32_t> bits =
-      size >= 0 ? DecodeAttributes(device.source, std::span(buffer).first(size)) : std::nullopt;
-  if (!device.confirmed) {
-    if (bits) {
-      device.confirmed = true;
-    } else if (size >= 0 || SaysNoAttributes(-size)) {
-      device.source = AttributeSource::None;
-    }
+  int size = 0;
+  if (device.confirmed) {
+    // Ruled in for good: threads ask side by side.
+    lock.unlock();
+    return AskAndDecode(source, dirFd, dirPath, name, &size).value_or(0);
+  }
+  // The first answer decides for every thread, so it is awaited under the lock.
+  const std::optional<std::uint32_t> bits = AskAndDecode(source, dirFd, dirPath, name, &size);
+  if (bits) {
+    device.confirmed = true;
+  } else if (size >= 0 || SaysNoAttributes(-size)) {
+    device.source = AttributeSource::None;
   }
   return bits.value_or(0);
 }
 
+std::optional<std::uint32_t> WindowsAttributes::AskAndDecode(AttributeSource source, int dirFd,
+                                                             const std::string& dirPath, const char* name,
+                                                             int* size) {
+  std::array<unsigned char, 4> buffer{};
+  *size = Ask(source, dirFd, dirPath, name, buffer);
+  return *size >= 0 ? DecodeAttributes(source, std::span(buffer).first(*size)) : std::nullopt;
+}
+
 // Asked once per file system: a tree on one disk costs one fstatfs in all, and
-// a FUSE mount one read of the mount table.
+// a FUSE mount one read of the mount table. Called under the lock.
 WindowsAttributes::Device& WindowsAttributes::DeviceOf(int dirFd, dev_t dev) {
-  if (lastDevice_ < devices_.size() && devices_[lastDevice_].dev == dev) return devices_[lastDevice_];
-  for (lastDevice_ = 0; lastDevice_ < devices_.size(); ++lastDevice_) {
-    if (devices_[lastDevice_].dev == dev) return devices_[lastDevice_];
+  for (Device& device : devices_->known) {
+    if (device.dev == dev) return device;
   }
   struct statfs fs;
   AttributeSource source =
       fstatfs(dirFd, &fs) == 0 ? SourceOf(static_cast<std::uint32_t>(fs.f_type)) : AttributeSource::None;
   if (source == AttributeSource::NtfsFuse && !MayBeNtfs3g(MountTypeOf(dev))) source = AttributeSource::None;
-  devices_.push_back(Device{dev, source});
-  return devices_.back();
+  devices_->known.push_back(Device{dev, source});
+  return devices_->known.back();
 }
 
 // The size of the answer, or the negated errno. An xattr is read through the

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +47,9 @@ std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
 
 // Looks up each file system's type once, through the first of its directories
 // that is listed; then asks about entries only where that type keeps the bits.
+// A copy shares what has been found out with the original (the disks of a
+// walk's threads): each file system is still looked up and ruled in or out
+// once, by its first answer, whichever thread asks.
 class WindowsAttributes {
  public:
   // The faHidden and faSysFile bits of `name` in the directory open as dirFd
@@ -63,13 +68,18 @@ class WindowsAttributes {
     AttributeSource source = AttributeSource::None;
     bool confirmed = false;  // an entry has answered
   };
+  struct Devices {
+    std::mutex mutex;
+    std::vector<Device> known;
+  };
   std::uint32_t Query(int dirFd, dev_t dev, const std::string& dirPath, const char* name);
   Device& DeviceOf(int dirFd, dev_t dev);
   int Ask(AttributeSource source, int dirFd, const std::string& dirPath, const char* name,
           std::span<unsigned char> answer);
+  std::optional<std::uint32_t> AskAndDecode(AttributeSource source, int dirFd, const std::string& dirPath,
+                                            const char* name, int* size);
 
-  std::vector<Device> devices_;
-  std::size_t lastDevice_ = 0;
+  std::shared_ptr<Devices> devices_ = std::make_shared<Devices>();
   std::optional<dev_t> plainDevice_;  // the last one found to keep no Windows attributes
   int procFds_ = -1;  // whether /proc/self/fd reaches our descriptors; -1 not yet known
 };

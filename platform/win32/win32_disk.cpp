@@ -207,6 +207,11 @@ class Win32Disk final : public DiskInterface {
     if (handle > 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle));
   }
 
+  // Every call names its path in full: a worker needs nothing but its own searches.
+  std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) const override {
+    return std::make_unique<Win32Disk>();
+  }
+
  private:
   std::map<std::intptr_t, std::uint32_t> searches_;  // open find handle -> asked attributes
   LongPaths paths_;

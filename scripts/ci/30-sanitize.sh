@@ -32,3 +32,12 @@ elif ! grep -q 'LeakSanitizer: detected memory leaks' "${probe}/err"; then
 fi
 
 ctest --test-dir "${build}" --output-on-failure -j"$(nproc)"
+
+# The walk's threads under ThreadSanitizer: the tests that walk one tree with
+# several workers, and the listing's records they share.
+tsan=build/tsan
+cmake -S . -B "${tsan}" -G Ninja -DCMAKE_CXX_COMPILER="${compiler}" -DCMAKE_BUILD_TYPE=Debug \
+      -DVELMARON_SANITIZE_THREADS=ON -DVELMARON_WERROR=ON >/dev/null
+cmake --build "${tsan}" -j"$(nproc)" --target velmaron_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${tsan}/tests/velmaron_tests" --gtest_filter='ParallelWalk*:PreviewDisk*'

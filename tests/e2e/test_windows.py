@@ -212,3 +212,44 @@ class LocalTimes(WindowsCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Threads(WindowsCase):
+    """/J:N walks with N threads and gives what one thread gives."""
+
+    def make_tree(self, top):
+        layout, times = [], {}
+        for i in range(40):
+            parent = top + "/" + "/".join("d%d" % j for j in range(i % 4, i % 7))
+            layout.append("%s/f%d" % (parent, i))
+            times["%s/f%d" % (parent, i)] = local(1990 + i % 30, 1 + i % 12, 1 + i % 28)
+        self.make(layout, times)
+        folders = []
+        for dirpath, _, _ in os.walk(self.path(top)):
+            folders.append(os.path.relpath(dirpath, self.path(top)))
+        return sorted(folders)
+
+    def times_below(self, top, folders):
+        return [mtime(os.path.join(self.path(top), f)) for f in folders]
+
+    def test_one_thread_and_many_give_the_same_times_and_output(self):
+        for mode in ("/S", "/S /L"):
+            with self.subTest(mode=mode):
+                one, many = "one" + mode[-1], "many" + mode[-1]
+                folders = self.make_tree(one)
+                self.make_tree(many)
+                code1, out1 = self.velmaron('"%s" %s /J:1' % (arg_path(self.path(one)), mode))
+                code8, out8 = self.velmaron('"%s" %s /J:8' % (arg_path(self.path(many)), mode))
+                self.assertEqual(code8, code1)
+                self.assertEqual(out8.replace(many.encode(), b"X"), out1.replace(one.encode(), b"X"))
+                self.assertEqual(self.times_below(many, folders), self.times_below(one, folders))
+                if mode == "/S /L":
+                    self.assertGreater(out1.count(b"\r\n"), 5)
+
+    def test_a_count_that_is_no_number_of_threads_is_refused(self):
+        self.make(["d/f"])
+        for count in ("0", "x", "257", ""):
+            with self.subTest(count=count):
+                code, out = self.velmaron('"%s" /S /J:%s' % (arg_path(self.path("d")), count),
+                                          errors=[("/J", None)])
+                self.assertEqual((code, out), (2, b""))

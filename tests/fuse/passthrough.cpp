@@ -6,7 +6,7 @@
 // trip, and requests are served on several threads at once, as a network
 // file system's are, unless -s is given.
 //
-//   velmaron_fuse_passthrough [--xattrs=none|empty] [--delay-ms=N] [--log=FILE]
+//   velmaron_fuse_passthrough [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE]
 //                             SOURCE MOUNTPOINT [FUSE options: -f -s -o max_threads=N ...]
 //
 // --log appends one line per request ("getattr /a/b"), so that a test can
@@ -37,13 +37,14 @@ namespace {
 struct Options {
   const char* xattrs = nullptr;
   unsigned delayMs = 0;
+  unsigned delayUs = 0;  // added to delayMs, for round trips shorter than a millisecond
   const char* log = nullptr;
 };
 
 struct State {
   int sourceFd = -1;
   bool emptyXattrs = false;  // else getxattr is unimplemented
-  std::chrono::milliseconds delay{0};
+  std::chrono::microseconds delay{0};
   std::FILE* log = nullptr;
   std::mutex logMutex;
 };
@@ -265,6 +266,7 @@ fuse_operations Operations() {
 const fuse_opt kOptions[] = {
     {"--xattrs=%s", offsetof(Options, xattrs), 0},
     {"--delay-ms=%u", offsetof(Options, delayMs), 0},
+    {"--delay-us=%u", offsetof(Options, delayUs), 0},
     {"--log=%s", offsetof(Options, log), 0},
     FUSE_OPT_END,
 };
@@ -281,7 +283,7 @@ int TakeSource(void*, const char* arg, int key, fuse_args*) {
 
 int Usage(const char* program, const char* problem) {
   std::fprintf(stderr,
-               "%s: %s\nusage: %s [--xattrs=none|empty] [--delay-ms=N] [--log=FILE] SOURCE MOUNTPOINT "
+               "%s: %s\nusage: %s [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE] SOURCE MOUNTPOINT "
                "[-f] [-s] [-o max_threads=N]\n",
                program, problem, program);
   return 2;
@@ -297,7 +299,7 @@ int main(int argc, char* argv[]) {
   const std::string xattrs = options.xattrs != nullptr ? options.xattrs : "none";
   if (xattrs != "none" && xattrs != "empty") return Usage(argv[0], "--xattrs is none or empty");
   state.emptyXattrs = xattrs == "empty";
-  state.delay = std::chrono::milliseconds(options.delayMs);
+  state.delay = std::chrono::milliseconds(options.delayMs) + std::chrono::microseconds(options.delayUs);
   state.sourceFd = open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (state.sourceFd < 0) {
     std::fprintf(stderr, "%s: %s: %s\n", argv[0], source.c_str(), std::strerror(errno));

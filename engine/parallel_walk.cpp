@@ -1,0 +1,222 @@
+#include "engine/parallel_walk.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <queue>
+#include <vector>
+
+#include "engine/recorded_events.h"
+#include "engine/touch.h"
+#include "platform/worker_threads.h"
+
+namespace velmaron {
+namespace {
+
+// Directories found but not yet reported, beyond which the workers slow to
+// one at a time until the output catches up: memory stays bounded by this and
+// by the widest listing, whatever the shape of the tree.
+constexpr std::size_t kMostPendingDirectories = 16384;
+
+struct Node {
+  std::string path;
+  Node* parent = nullptr;
+  std::vector<std::uint32_t> position;  // child indices from the named directory
+  std::vector<std::unique_ptr<Node>> children;  // in the order of the search
+  std::size_t unsettledChildren = 0;
+  int searchError = 0;
+  bool searched = false;
+  bool settled = false;
+  RecordedEvents reports;  // what settling it said
+  std::exception_ptr error;
+};
+
+struct Task {
+  Node* node;
+  bool settle;  // else search
+};
+
+// The earliest in the sequential walk's order comes first, so that the
+// directory the output waits for is never starved by those after it.
+struct LaterFirst {
+  bool operator()(const Task& a, const Task& b) const { return a.node->position > b.node->position; }
+};
+
+class ParallelWalk {
+ public:
+  ParallelWalk(Reporter& out, const std::string& dir, bool newest, const std::optional<TMoment>& given)
+      : out_(out), newest_(newest), given_(given) {
+    root_.path = dir;
+    tasks_.push(Task{&root_, false});
+  }
+
+  void Work(DiskInterface& disk, RecordedEvents& scratch);
+  // Reports everything in order on the calling thread, then lets the workers go.
+  void Lead();
+
+ private:
+  bool Runnable() const { return !tasks_.empty() && (pending_ < kMostPendingDirectories || running_ == 0); }
+  void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch);
+  void Complete(const Task& task);
+  bool Release(Node& node);
+  template <typename Ready>
+  void WaitUntil(Ready ready);
+  void Finish();
+
+  Reporter& out_;
+  const bool newest_;
+  const std::optional<TMoment> given_;
+  Node root_;
+  WorkGate gate_;
+  std::priority_queue<Task, std::vector<Task>, LaterFirst> tasks_;
+  std::size_t running_ = 0;
+  std::size_t pending_ = 1;
+  bool finished_ = false;
+  std::atomic<bool> stop_{false};
+};
+
+void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
+  GateLock lock(gate_);
+  for (;;) {
+    while (!finished_ && !Runnable()) gate_.Wait();
+    if (finished_) return;
+    const Task task = tasks_.top();
+    tasks_.pop();
+    ++running_;
+    gate_.Unlock();
+    // Once the walk stops nothing more is touched; the tasks only drain.
+    if (!stop_.load()) Run(task, disk, scratch);
+    gate_.Lock();
+    --running_;
+    Complete(task);
+    gate_.WakeAll();
+  }
+}
+
+// Outside the lock: until Complete, the node is this worker's alone.
+void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch) {
+  Node& node = *task.node;
+  // A directory whose search failed with an exception is never set.
+  if (task.settle && node.error) return;
+  std::vector<std::string> names;
+  try {
+    if (task.settle) {
+      SettleDirectory(disk, scratch, node.path, node.searchError, newest_, given_);
+    } else {
+      node.searchError = ListSubdirectories(disk, node.path, names);
+    }
+  } catch (...) {
+    // Passed out when the output reaches this directory, as the sequential
+    // walk would, once the subdirectories found before it are settled.
+    node.error = std::current_exception();
+  }
+  if (task.settle) {
+    node.reports.Swap(scratch);
+    return;
+  }
+  node.children.reserve(names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    auto child = std::make_unique<Node>();
+    child->path = disk.ChildPath(node.path, names[i]);
+    child->parent = &node;
+    child->position = node.position;
+    child->position.push_back(i);
+    node.children.push_back(std::move(child));
+  }
+}
+
+void ParallelWalk::Complete(const Task& task) {
+  Node& node = *task.node;
+  if (!task.settle) {
+    node.searched = true;
+    pending_ += node.children.size();
+    node.unsettledChildren = node.children.size();
+    if (node.children.empty()) tasks_.push(Task{&node, true});
+    for (const auto& child : node.children) tasks_.push(Task{child.get(), false});
+    return;
+  }
+  node.settled = true;
+  if (node.parent != nullptr && --node.parent->unsettledChildren == 0) tasks_.push(Task{node.parent, true});
+}
+
+template <typename Ready>
+void ParallelWalk::WaitUntil(Ready ready) {
+  GateLock lock(gate_);
+  while (!ready()) gate_.Wait();
+}
+
+// The sequential walk's reports, in its order: a directory's own come after
+// those of all its subdirectories, and a walk told to stop says nothing more.
+bool ParallelWalk::Release(Node& node) {
+  out_.Entering(node.path);
+  WaitUntil([&] { return node.searched; });
+  for (auto& child : node.children) {
+    // A subtree left unreported may still be in a worker's hands: it goes
+    // only with the whole walk, once the workers have ended.
+    if (!Release(*child)) return false;
+    {
+      GateLock lock(gate_);
+      child.reset();
+      --pending_;
+      gate_.WakeAll();
+    }
+    if (out_.Stopped()) return false;
+  }
+  if (out_.Stopped()) return false;
+  WaitUntil([&] { return node.settled; });
+  node.reports.ReplayTo(out_);
+  if (node.error) std::rethrow_exception(node.error);
+  return true;
+}
+
+void ParallelWalk::Finish() {
+  stop_.store(true);
+  GateLock lock(gate_);
+  finished_ = true;
+  gate_.WakeAll();
+}
+
+void ParallelWalk::Lead() {
+  struct FinishOnExit {
+    ParallelWalk& walk;
+    ~FinishOnExit() { walk.Finish(); }
+  } finish{*this};
+  Release(root_);
+}
+
+}  // namespace
+
+void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads, Reporter& out,
+                         const std::string& Dir, bool Newest, const std::optional<TMoment>& Given) {
+  std::vector<std::unique_ptr<RecordedEvents>> scratches;
+  std::vector<std::unique_ptr<DiskInterface>> disks;
+  // Half as many workers as often as it takes, each with its share of what
+  // the platform has (descriptors above all).
+  for (; threads >= 2 && disks.size() < threads; threads /= 2) {
+    scratches.clear();
+    disks.clear();
+    while (disks.size() < threads) {
+      auto scratch = std::make_unique<RecordedEvents>();
+      auto workerDisk = makeDisk ? makeDisk(*scratch, threads) : nullptr;
+      if (!workerDisk) break;
+      scratches.push_back(std::move(scratch));
+      disks.push_back(std::move(workerDisk));
+    }
+  }
+  if (disks.size() < 2) {
+    TouchDirectory(disk, out, Dir, true, Newest, Given);
+    return;
+  }
+  ParallelWalk walk(out, Dir, Newest, Given);
+  RunBesideWorkers(
+      disks.size(), [&](std::size_t i) { walk.Work(*disks[i], *scratches[i]); },
+      [&](std::size_t started) {
+        if (started > 0) {
+          walk.Lead();
+        } else {
+          TouchDirectory(disk, out, Dir, true, Newest, Given);
+        }
+      });
+}
+
+}  // namespace velmaron

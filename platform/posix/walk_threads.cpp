@@ -1,0 +1,46 @@
+#include <sys/vfs.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+namespace velmaron {
+namespace {
+
+// Enough to keep a share's round trips overlapping; more only queue up.
+constexpr std::size_t kRemoteThreads = 32;
+
+// File systems where every call may wait on a network or another process.
+bool WaitsOnRoundTrips(std::uint32_t type) {
+  switch (type) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE (sshfs, rclone, cloud drives)
+    case 0x01021997:  // 9p
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x6B414653:  // kAFS
+    case 0x73757245:  // Coda
+    case 0x564C:      // NCP
+    case 0x47504653:  // GPFS
+    case 0x0BD00BD0:  // Lustre
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// A local disk answers from its cache faster than threads can share the
+// work: one thread walks it, as it always has.
+std::size_t WalkThreadsFor(const std::string& dir) {
+  struct statfs fs;
+  if (statfs(dir.c_str(), &fs) != 0) return 1;
+  return WaitsOnRoundTrips(static_cast<std::uint32_t>(fs.f_type)) ? kRemoteThreads : 1;
+}
+
+}  // namespace velmaron

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/parallel_walk.h"
+#include "engine/preview_disk.h"
+#include "engine/touch.h"
+#include "front/printers.h"
+#include "platform/date_format.h"
+#include "support/memory_disk.h"
+#include "support/recorded_errors.h"
+#include "support/recording_console.h"
+#include "support/shared_disk.h"
+
+namespace velmaron {
+namespace {
+
+using testing::MemoryDisk;
+using testing::RecordedErrors;
+using testing::RecordingConsole;
+using testing::SharedDisk;
+
+struct Tree {
+  MemoryDisk disk;
+  std::vector<std::string> dirs;
+};
+
+TDosDate RandomDate(std::mt19937& random) {
+  std::uniform_int_distribution<int> year(1981, 2030), month(1, 12), day(1, 28), second(0, 86399);
+  const int s = second(random);
+  return PackDosDate(year(random), month(random), day(random), s / 3600, s / 60 % 60, s % 60);
+}
+
+// A tree of some hundred directories of random shape, with hidden entries,
+// entries without a time, and every kind of failure somewhere in it.
+Tree RandomTree(unsigned seed) {
+  std::mt19937 random(seed);
+  Tree tree;
+  tree.disk.AddDir("top", RandomDate(random));
+  tree.dirs.push_back("top");
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int i = 0; i < 150; ++i) {
+    // Deep chains as well as wide directories.
+    const std::string& parent =
+        percent(random) < 30 ? tree.dirs.back() : tree.dirs[random() % tree.dirs.size()];
+    const std::string dir = parent + "/d" + std::to_string(i);
+    tree.disk.AddDir(dir, RandomDate(random), percent(random) < 5 ? faHidden : 0);
+    tree.dirs.push_back(dir);
+  }
+  for (int i = 0; i < 400; ++i) {
+    const std::string& dir = tree.dirs[random() % tree.dirs.size()];
+    const TDosDate time = percent(random) < 3 ? kNoEntryTime : RandomDate(random);
+    tree.disk.AddFile(dir + "/f" + std::to_string(i), time, percent(random) < 5 ? faSysFile : 0);
+  }
+  for (const std::string& dir : tree.dirs) {
+    const int roll = percent(random);
+    if (roll < 3) tree.disk.FailSearch(dir);
+    else if (roll < 6) tree.disk.FailEntryTimes(dir, 21);
+    else if (roll < 9) tree.disk.FailOpen(dir);
+    else if (roll < 12) tree.disk.FailSet(dir, 19);
+  }
+  return tree;
+}
+
+TFormatSettings Settings() {
+  TFormatSettings s;
+  s.ShortDateFormat = "yyyy-mm-dd";
+  s.LongTimeFormat = "hh:nn:ss";
+  return s;
+}
+
+struct Outcome {
+  std::string output;
+  std::vector<std::string> errors;
+  std::map<std::string, std::string> times;  // every directory's time afterwards
+  bool convertError = false;
+};
+
+struct WalkCase {
+  bool list;
+  bool newest;
+  std::optional<TMoment> given;
+  std::size_t readerLines = SIZE_MAX;
+};
+
+// The walk on its own copy of the tree: threads 1 is the sequential walk.
+Outcome Walk(Tree tree, const WalkCase& run, std::size_t threads, unsigned maxPauseMicros) {
+  RecordingConsole console;
+  console.readerLines = run.readerLines;
+  RecordedErrors errors;
+  RunPrinter runPrinter(console, errors.diagnostics);
+  ListPrinter listPrinter(console, errors.diagnostics);
+  Reporter& printer = run.list ? static_cast<Reporter&>(listPrinter) : runPrinter;
+  const TFormatSettings settings = Settings();
+  PreviewDisk preview(tree.disk, printer, settings);
+  DiskInterface& disk = run.list ? static_cast<DiskInterface&>(preview) : tree.disk;
+  std::mutex mutex;
+  unsigned seed = 0;
+  const WorkerDiskMaker workerDisk = [&](Reporter& reports, std::size_t) -> std::unique_ptr<DiskInterface> {
+    auto shared = std::make_unique<SharedDisk>(tree.disk, mutex, maxPauseMicros, ++seed);
+    if (!run.list) return shared;
+    return PreviewDisk::Owning(std::move(shared), reports, settings, preview.Records());
+  };
+  Outcome outcome;
+  try {
+    if (threads == 1) {
+      TouchDirectory(disk, printer, "top", true, run.newest, run.given);
+    } else {
+      TouchTreeInParallel(disk, workerDisk, threads, printer, "top", run.newest, run.given);
+    }
+  } catch (const EConvertError&) {
+    outcome.convertError = true;
+  }
+  outcome.output = console.output;
+  outcome.errors = errors.lines;
+  for (const std::string& dir : tree.dirs) outcome.times[dir] = std::to_string(tree.disk.TimeOf(dir));
+  return outcome;
+}
+
+void ExpectSame(const Outcome& sequential, const Outcome& parallel, bool compareTimes) {
+  EXPECT_EQ(sequential.output, parallel.output);
+  EXPECT_EQ(sequential.errors, parallel.errors);
+  EXPECT_EQ(sequential.convertError, parallel.convertError);
+  if (compareTimes) {
+    EXPECT_EQ(sequential.times, parallel.times);
+  }
+}
+
+TEST(ParallelWalkTest, GivesTheSequentialWalksTimesAndReportsOverRandomTrees) {
+  const std::optional<TMoment> given = MemoryDisk::UtcMoment(PackDosDate(2011, 5, 6, 7, 8, 10));
+  const std::vector<WalkCase> runs = {{false, false, std::nullopt}, {false, true, std::nullopt},
+                                 {false, false, given},        {true, false, std::nullopt},
+                                 {true, true, std::nullopt},   {true, false, given}};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const Tree tree = RandomTree(seed);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const Outcome sequential = Walk(tree, runs[r], 1, 0);
+      ASSERT_FALSE(sequential.output.empty() && sequential.errors.empty());
+      for (const std::size_t threads : {2, 7, 32}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(r) + ", threads " +
+                     std::to_string(threads));
+        ExpectSame(sequential, Walk(tree, runs[r], threads, seed % 2 == 0 ? 50 : 0), true);
+      }
+    }
+  }
+}
+
+// A reader that goes away stops both walks at the same line; what the
+// parallel walk had already set beyond it nobody sees, so only the output counts.
+TEST(ParallelWalkTest, AReaderThatGoesStopsTheOutputAtTheSameLine) {
+  const Tree tree = RandomTree(11);
+  for (const bool list : {false, true}) {
+    for (const std::size_t lines : {0, 1, 5, 40}) {
+      SCOPED_TRACE(std::string(list ? "list" : "run") + ", reader lines " + std::to_string(lines));
+      const WalkCase run{list, false, std::nullopt, lines};
+      const Outcome sequential = Walk(tree, run, 1, 0);
+      ExpectSame(sequential, Walk(tree, run, 8, 20), false);
+    }
+  }
+}
+
+// An entry time that cannot be converted ends the walk where the sequential
+// walk ends it, with the same reports before it.
+TEST(ParallelWalkTest, AnUnreadableEntryTimeDeepInTheTreeEndsTheWalkAtTheSamePoint) {
+  Tree tree = RandomTree(5);
+  const std::string deep = tree.dirs[tree.dirs.size() / 2];
+  tree.disk.AddFile(deep + "/bad", PackDosDate(2000, 1, 1, 0, 0, 0) | (15u << 21));  // month 15
+  const WalkCase run{false, false, std::nullopt};
+  const Outcome sequential = Walk(tree, run, 1, 0);
+  ASSERT_TRUE(sequential.convertError);
+  ExpectSame(sequential, Walk(tree, run, 8, 30), false);
+}
+
+// Without a disk for a second worker, the walk is the sequential one.
+TEST(ParallelWalkTest, FallsBackToTheSequentialWalkWithoutWorkerDisks) {
+  Tree tree = RandomTree(3);
+  Tree copy = tree;
+  RecordingConsole console;
+  RecordedErrors errors;
+  RunPrinter printer(console, errors.diagnostics);
+  TouchTreeInParallel(tree.disk, nullptr, 16, printer, "top", false, std::nullopt);
+  // The order of the settings shows a single walker: each parent right after its last child.
+  RecordingConsole expected;
+  RecordedErrors expectedErrors;
+  RunPrinter reference(expected, expectedErrors.diagnostics);
+  TouchDirectory(copy.disk, reference, "top", true, false, std::nullopt);
+  EXPECT_EQ(tree.disk.SetLog(), copy.disk.SetLog());
+  EXPECT_EQ(console.output, expected.output);
+}
+
+}  // namespace
+}  // namespace velmaron
