@@ -5,7 +5,7 @@
 # may be either an option or an absolute path, and gets both.
 
 _velmaron_options=(/S /s /T /t /N /n /P /p /L /l '/?' --help
-                   --one-file-system --no-preserve-root --quiet)
+                   --one-file-system --no-preserve-root --quiet --jobs)
 
 _velmaron_is_option()
 {
@@ -22,8 +22,12 @@ _velmaron()
 
     local i have_directory=""
     for ((i = 1; i < cword; i++)); do
+        # The count after --jobs is no directory.
+        [[ ${words[i]} == --jobs ]] && { ((i++)); continue; }
         _velmaron_is_option "${words[i]}" || { have_directory=1; break; }
     done
+    # A count is typed after --jobs, nothing is offered.
+    [[ $prev == --jobs ]] && { COMPREPLY=(); return; }
 
     local option
     COMPREPLY=()

@@ -2,7 +2,17 @@
 # options follow it.
 
 function __velmaron_directory_named
+    set -l skip 0
     for word in (commandline -opc)[2..-1]
+        # The count after --jobs is no directory.
+        if test $skip = 1
+            set skip 0
+            continue
+        end
+        if test "$word" = --jobs
+            set skip 1
+            continue
+        end
         if not string match -qr -- '^(/[SsTtCcNnPpLlHh?]|-[?h]|--.*|/version)$' (string lower -- $word)
             return 0
         end
@@ -22,3 +32,4 @@ complete -c velmaron -l help -d 'show the usage screen'
 complete -c velmaron -l one-file-system -d 'do not enter directories on other file systems'
 complete -c velmaron -l no-preserve-root -d 'allow /S on the file-system root'
 complete -c velmaron -l quiet -d 'no progress line on a terminal'
+complete -c velmaron -l jobs -x -d 'walk with this many threads'
