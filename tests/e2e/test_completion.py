@@ -21,7 +21,7 @@ ZSH_DIR = os.path.dirname(os.environ.get("VELMARON_ZSH_COMPLETION") or os.path.j
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 
 OPTIONS = ["/S", "/s", "/T", "/t", "/N", "/n", "/P", "/p", "/L", "/l", "/?", "--help",
-           "--one-file-system", "--no-preserve-root", "--quiet"]
+           "--one-file-system", "--no-preserve-root", "--quiet", "--jobs"]
 
 # Loads the completion as bash-completion would, finds the function it
 # registered for velmaron and calls it on the words, the last one being
@@ -69,6 +69,8 @@ class Bash(CompletionCase):
             ([""], directories),                                # the first plain word: a directory
             (["pro"], {"projects"}),
             (["/S", "--quiet", "My"], {"My Pictures"}),         # options before it do not count
+            (["--jobs", "4", "My"], {"My Pictures"}),           # nor the count after --jobs
+            (["photos", "--jobs", ""], set()),                  # a count is typed, nothing offered
             (["--"], {o for o in OPTIONS if o.startswith("--")}),
         ]
         for words, expected in cases:
