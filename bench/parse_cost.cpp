@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/date_format.h"
+#include "platform/date_parse.h"
 #include "platform/posix/posix_settings.h"
 
 using namespace velmaron;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/date_format.h"
+#include "platform/date_parse.h"
 #include "platform/iso8601.h"
 
 namespace velmaron {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/date_format.h"
+#include "platform/date_parse.h"
 #include "platform/posix/settings_from_locale.h"
 #include "platform/stamp.h"
 

@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/date_format.h"
+#include "platform/date_parse.h"
 #include "platform/dos_date.h"
 #include "platform/iso8601.h"
 #include "platform/stamp.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/date_format.h"
+#include "platform/date_parse.h"
 #include "platform/settings.h"
 
 namespace velmaron {

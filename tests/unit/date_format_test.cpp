@@ -5,6 +5,7 @@
 
 #include "front/run_program.h"
 #include "platform/date_format.h"
+#include "platform/date_parse.h"
 
 namespace velmaron {
 namespace {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/date_format.h"
+#include "platform/date_parse.h"
 #include "platform/posix/posix_settings.h"
 #include "platform/strftime_tokens.h"
 

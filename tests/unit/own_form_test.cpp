@@ -6,7 +6,7 @@
 #include <clocale>
 #include <string>
 
-#include "platform/date_format.h"
+#include "platform/date_parse.h"
 
 namespace velmaron {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "front/run_program.h"
-#include "platform/date_format.h"
+#include "platform/date_parse.h"
 #include "platform/settings.h"
 
 namespace velmaron {
