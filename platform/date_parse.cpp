@@ -15,9 +15,7 @@
 namespace velmaron {
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The letters d, m and y in the order the picture names them (an era year e
 // counts as y), each once, outside quotes.
@@ -45,7 +43,8 @@ struct DateOrder {
 // m or none month-day-year.
 DateOrder OrderOfFields(const std::string& shortDateFormat) {
   std::string letters = LettersOfPicture(shortDateFormat);
-  if (letters.size() != 3) letters = letters.empty() || letters[0] == 'm' ? "mdy" : letters[0] == 'd' ? "dmy" : "ymd";
+  if (letters.size() != 3)
+    letters = letters.empty() || letters[0] == 'm' ? "mdy" : letters[0] == 'd' ? "dmy" : "ymd";
   return {letters.find('d'), letters.find('m'), letters.find('y')};
 }
 
@@ -214,7 +213,8 @@ std::optional<TStamp> ReadTimeAlone(const std::string& text, const TFormatSettin
 
 StampReading ReadStamp(const std::string& text, const TFormatSettings& settings, int currentYear) {
   const TextLocaleScope textLocale(settings.TextLocale);
-  if (const std::optional<TStamp> moment = ReadDateAndTime(text, settings, currentYear)) return {*moment, std::nullopt};
+  if (const std::optional<TStamp> moment = ReadDateAndTime(text, settings, currentYear))
+    return {*moment, std::nullopt};
   if (const std::optional<TStamp> time = ReadTimeAlone(text, settings)) return {*time, std::nullopt};
   if (const std::optional<StampReading> own = ReadOwnForm(text, settings, currentYear)) return *own;
   throw EConvertError("'" + text + "' is not a valid date and time");

@@ -7,13 +7,9 @@
 
 namespace velmaron {
 
-inline char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-inline bool IsQuote(char c) {
-  return c == '\'' || c == '"';
-}
+inline bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
 // The position just after the quoted text opening at pos (the end of the
 // picture when the quote is never closed).
