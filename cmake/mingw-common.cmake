@@ -3,8 +3,9 @@
 set(CMAKE_SYSTEM_NAME Windows)
 
 set(VELMARON_MINGW_TRIPLET ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
-# The win32 thread model needs no winpthread beside the .exe, and the program
-# starts no threads; the plain name is the distribution's default choice.
+# The win32 thread model needs no winpthread beside the .exe: the program's
+# threads (the walk and its workers) are started with _beginthreadex, never
+# std::thread; the plain name is the distribution's default choice.
 find_program(VELMARON_MINGW_CXX NAMES ${VELMARON_MINGW_TRIPLET}-g++-win32
                                       ${VELMARON_MINGW_TRIPLET}-g++-posix
                                       ${VELMARON_MINGW_TRIPLET}-g++ REQUIRED)

@@ -99,16 +99,7 @@ package_build "${build}"
 # The hardening flags reach every compile of the program. lintian cannot see
 # _FORTIFY_SOURCE in this binary (see debian/velmaron.lintian-overrides), so
 # it is checked here; PIE, RELRO and bindnow lintian checks on the binary.
-python3 - "${build}/compile_commands.json" <<'PY' || fail "the package build is not hardened"
-import json, sys
-commands = json.load(open(sys.argv[1]))
-missing = [(entry["file"], flag) for entry in commands
-           for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong")
-           if flag not in entry["command"].split()]
-for file, flag in missing:
-    print(f"60-package: {file} is compiled without {flag}", file=sys.stderr)
-sys.exit(1 if missing or not commands else 0)
-PY
+python3 scripts/ci/check_hardened_compiles.py "${build}/compile_commands.json" || fail "the package build is not hardened"
 
 arch="$(dpkg --print-architecture)"
 deb="${build}/velmaron_${version}_${arch}.deb"
@@ -118,12 +109,8 @@ deb="${build}/velmaron_${version}_${arch}.deb"
 given="$(mktemp -d)"
 CXXFLAGS=-D_FORTIFY_SOURCE=3 cmake -S . -B "${given}" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DVELMARON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-python3 - "${given}/compile_commands.json" <<'PY' || fail "a given -D_FORTIFY_SOURCE=3 does not reach every compile as it is"
-import json, sys
-commands = [entry["command"].split() for entry in json.load(open(sys.argv[1]))]
-sys.exit(0 if commands and all("-D_FORTIFY_SOURCE=3" in c and "-D_FORTIFY_SOURCE=2" not in c
-                               and "-U_FORTIFY_SOURCE" not in c for c in commands) else 1)
-PY
+python3 scripts/ci/check_hardened_compiles.py --given-fortify 3 "${given}/compile_commands.json" \
+  || fail "a given -D_FORTIFY_SOURCE=3 does not reach every compile as it is"
 rm -rf "${given}"
 
 # Reproducible: the same tree built again, later and in another folder.
@@ -187,33 +174,8 @@ man_check "${unpacked}/usr/share/man/man1/velmaron.1.gz"
 # The copyright file is machine-readable (DEP-5) and carries the licence of
 # LICENSE word for word; the changelog is gzip -9n and names this version.
 doc="${unpacked}/usr/share/doc/velmaron"
-python3 - "${doc}/copyright" LICENSE <<'PY' || fail "usr/share/doc/velmaron/copyright does not hold LICENSE in DEP-5 form"
-import re, sys
-text = open(sys.argv[1]).read()
-paragraphs = [p for p in re.split(r"\n\s*\n", text.strip())]
-def fields(par):
-    out, key = {}, None
-    for line in par.splitlines():
-        if line[:1] in (" ", "\t"):
-            out[key] += "\n" + line[1:]
-        else:
-            key, _, value = line.partition(":")
-            out[key] = value.strip()
-    return out
-header, *rest = map(fields, paragraphs)
-assert header.get("Format") == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", header
-assert header.get("Upstream-Name") == "velmaron", header
-files = [p for p in rest if "Files" in p]
-assert files and files[0]["Files"] == "*" and "The velmaron authors" in files[0]["Copyright"], files
-name = files[0]["License"]
-stand_alone = [p for p in rest if "Files" not in p and p.get("License", "").startswith(name)]
-assert stand_alone, f"no stand-alone License: {name} paragraph"
-body = stand_alone[0]["License"].split("\n", 1)[1]
-body = "\n".join("" if line == "." else line for line in body.splitlines())
-licence = open(sys.argv[2]).read()
-permission = licence[licence.index("Permission is hereby granted"):]
-assert " ".join(body.split()) == " ".join(permission.split()), "licence text differs from LICENSE"
-PY
+python3 scripts/ci/check_dep5_copyright.py "${doc}/copyright" LICENSE \
+  || fail "usr/share/doc/velmaron/copyright does not hold LICENSE in DEP-5 form"
 gzip -dc "${doc}/changelog.gz" >"${unpacked}/changelog"
 [[ "$(dpkg-parsechangelog -l "${unpacked}/changelog" -S Version)" == "${version}" ]] \
   || fail "the changelog's latest entry is not ${version}"
