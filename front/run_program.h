@@ -8,6 +8,7 @@
 
 #include "front/progress_line.h"
 #include "front/typed_stamp.h"
+#include "front/usage_screen.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/disk_interface.h"
@@ -53,14 +54,7 @@ inline constexpr int kExitUnusable = 2;    // no directory named, a timestamp th
 // The whole run; returns the exit status.
 int RunProgram(ProgramHost& host);
 
-// The 24-line usage screen with the format hint of the settings.
-void ShowUsage(Console& console, const TFormatSettings& settings);
-
 // Replaces the first occurrence of Find in S (byte-wise) by Repl.
 void ReplaceFirst(std::string& S, const std::string& Find, const std::string& Repl);
-
-// The settings' default rendering of 12 November 3333 13:44:55 with its
-// fields replaced by letter codes, e.g. "DD.MM.YYYY HH:NN:SS".
-std::string FormatHint(const TFormatSettings& settings);
 
 }  // namespace velmaron

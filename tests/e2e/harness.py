@@ -25,25 +25,9 @@ if RUNNER and WINDOWS:
     atexit.register(wine_prefix.report)
 TZ = "Europe/Berlin"
 
-USAGE_HEAD = (
-    "VELMARON   Timestamp Touch Utility      Version 1.4.1   2008-06-15\r\n"
-    "\r\n"
-    "Changes the creation/last modification timestamp of a subdirectory to the\r\n"
-    "creation/last modification timestamp of the oldest file of that directory,\r\n"
-    "or a given timestamp.\r\n"
-    "The directory name must not contain blanks (bracket syntax is not supported).\r\n"
-    "\r\n"
-    "Syntax: VELMARON <directory> [/S] [/T] [/N] [timestamp]\r\n"
-    "        timestamp | VELMARON <directory> /P [/S] [/T] [/N]\r\n"
-    "\r\n"
-    "Optional parameters:\r\n"
-    "  /S - process also sub-directories (default off)\r\n"
-    "  /T - use current timestamp (default off)\r\n"
-    "  /N - use the newest instead of the oldest timestamp\r\n"
-    "  /P - use timestamp from piped input\r\n"
-    "  timestamp - a given timestamp in your actual system timestamp format\r\n"
-    "\r\n"
-)
+# The usage screen's fixed lines, shared with the unit tests.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "usage_head.txt"), newline="") as head:
+    USAGE_HEAD = head.read().replace("\n", "\r\n")
 
 
 def usage(hint):

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "front/run_program.h"
 #include "support/memory_disk.h"
@@ -21,24 +23,16 @@ TFormatSettings GermanLike() {
   return s;
 }
 
-const char kUsage[] =
-    "VELMARON   Timestamp Touch Utility      Version 1.4.1   2008-06-15\r\n"
-    "\r\n"
-    "Changes the creation/last modification timestamp of a subdirectory to the\r\n"
-    "creation/last modification timestamp of the oldest file of that directory,\r\n"
-    "or a given timestamp.\r\n"
-    "The directory name must not contain blanks (bracket syntax is not supported).\r\n"
-    "\r\n"
-    "Syntax: VELMARON <directory> [/S] [/T] [/N] [timestamp]\r\n"
-    "        timestamp | VELMARON <directory> /P [/S] [/T] [/N]\r\n"
-    "\r\n"
-    "Optional parameters:\r\n"
-    "  /S - process also sub-directories (default off)\r\n"
-    "  /T - use current timestamp (default off)\r\n"
-    "  /N - use the newest instead of the oldest timestamp\r\n"
-    "  /P - use timestamp from piped input\r\n"
-    "  timestamp - a given timestamp in your actual system timestamp format\r\n"
-    "\r\n"
+// The usage screen's fixed lines, as the end-to-end tests read them too, with
+// the line ends the console writes.
+std::string UsageHead() {
+  std::ifstream file(VELMARON_USAGE_HEAD_FILE, std::ios::binary);
+  std::string text, line;
+  while (std::getline(file, line)) text += line + "\r\n";
+  return text;
+}
+
+const std::string kUsage = UsageHead() +
     "Your system timestamp format is: 'DD.MM.YYYY HH:NN:SS'.\r\n"
     "(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)\r\n"
     "\r\n"

@@ -1,0 +1,56 @@
+#include "front/usage_screen.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "front/run_program.h"
+#include "platform/date_format.h"
+
+namespace velmaron {
+
+std::string FormatHint(const TFormatSettings& settings) {
+  const TStamp sample = EncodeDate(3333, 11, 12) + EncodeTime(13, 44, 55, 0);
+  std::string hint = FormatDefault(sample, settings);
+  // The year as the settings write it: 3333, or later in a locale's own era.
+  const std::string year = FormatPicture("yyyy", sample, settings);
+  const std::array<std::pair<std::string, const char*>, 6> codes{{
+      {year, "YYYY"}, {"11", "MM"}, {"12", "DD"}, {"13", "HH"}, {"44", "NN"}, {"55", "SS"}}};
+  for (const auto& [find, repl] : codes) ReplaceFirst(hint, find, repl);
+  return hint;
+}
+
+void ShowUsage(Console& console, const TFormatSettings& settings) {
+  // The version comes from the project's own (VELMARON_VERSION, set by the build).
+  static const char* const kHead[] = {
+      "VELMARON   Timestamp Touch Utility      Version " VELMARON_VERSION "   2008-06-15",
+      "",
+      "Changes the creation/last modification timestamp of a subdirectory to the",
+      "creation/last modification timestamp of the oldest file of that directory,",
+      "or a given timestamp.",
+      "The directory name must not contain blanks (bracket syntax is not supported).",
+      "",
+      "Syntax: VELMARON <directory> [/S] [/T] [/N] [timestamp]",
+      "        timestamp | VELMARON <directory> /P [/S] [/T] [/N]",
+      "",
+      "Optional parameters:",
+      "  /S - process also sub-directories (default off)",
+      "  /T - use current timestamp (default off)",
+      "  /N - use the newest instead of the oldest timestamp",
+      "  /P - use timestamp from piped input",
+      "  timestamp - a given timestamp in your actual system timestamp format",
+      ""};
+  for (const char* line : kHead) {
+    console.Write(line);
+    console.EndLine();
+  }
+  console.Write("Your system timestamp format is: '");
+  console.Write(FormatHint(settings));
+  console.Write("'.");
+  console.EndLine();
+  console.Write("(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)");
+  console.EndLine();
+  for (int i = 0; i < 5; ++i) console.EndLine();
+}
+
+}  // namespace velmaron

@@ -1,0 +1,18 @@
+// The usage screen: fixed lines, then the hint of the system's own format.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/settings.h"
+
+namespace velmaron {
+
+// The 24-line usage screen with the format hint of the settings.
+void ShowUsage(Console& console, const TFormatSettings& settings);
+
+// The settings' default rendering of 12 November 3333 13:44:55 with its
+// fields replaced by letter codes, e.g. "DD.MM.YYYY HH:NN:SS".
+std::string FormatHint(const TFormatSettings& settings);
+
+}  // namespace velmaron
