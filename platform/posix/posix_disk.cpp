@@ -22,10 +22,6 @@ TMoment MomentOfFileTime(const timespec& mtime) {
   return MomentOfInstant(TInstant{mtime.tv_sec, static_cast<std::int32_t>(mtime.tv_nsec)});
 }
 
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // The first free slot of searches or handles, a new one when all are taken.
 template <typename Slot, typename IsFree>
 std::size_t FreeSlot(std::vector<Slot>& slots, IsFree isFree) {
@@ -119,7 +115,7 @@ bool PosixDisk::ReadListing(Level& level) {
       error = errno;
       break;
     }
-    if (IsDotOrDotDot(entry->d_name)) continue;
+    if (IsDotEntry(entry->d_name)) continue;
     const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, level.path, entry->d_name);
     listing->push_back(ListedEntry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
   }
@@ -180,7 +176,9 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
   while (search.next < listing.size()) {
     const ListedEntry& entry = listing[search.next++];
     const std::uint32_t hidden = (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
-    if ((hidden & ~search.attrs) != 0) continue;
+    // Decided before the entry is examined, so a hidden one that cannot be
+    // is never a reason to end the search.
+    if (!Qualifies(hidden, search.attrs)) continue;
     bool isDir = entry.type == DT_DIR;
     TMoment time;
     if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN || (isDir && stayOnFileSystem_)) {
@@ -196,9 +194,10 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
       if (isDir && stayOnFileSystem_ && st.st_dev != window_.Named()->dev) continue;
       if (search.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
     }
-    if (isDir && (search.attrs & faDirectory) == 0) continue;
+    const std::uint32_t attrs = (isDir ? faDirectory : faArchive) | hidden;
+    if (!Qualifies(attrs, search.attrs)) continue;
     rec.Name = entry.name;
-    rec.Attr = (isDir ? faDirectory : faArchive) | hidden;
+    rec.Attr = attrs;
     rec.Time = time;
     return 0;
   }
