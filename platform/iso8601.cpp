@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "platform/stamp.h"
+
 namespace velmaron {
 namespace {
 
@@ -119,10 +121,7 @@ bool TakeTimeSeparator(IsoScanner& scan) {
 }
 
 bool IsRealMoment(const IsoTimestamp& s) {
-  const std::chrono::year_month_day date{std::chrono::year{s.Year},
-                                         std::chrono::month{static_cast<unsigned>(s.Month)},
-                                         std::chrono::day{static_cast<unsigned>(s.Day)}};
-  return s.Year >= 1 && date.ok() && s.Hour < 24 && s.Minute < 60 && s.Second < 60;
+  return IsValidDate(s.Year, s.Month, s.Day) && s.Hour < 24 && s.Minute < 60 && s.Second < 60;
 }
 
 }  // namespace
