@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "platform/calendar_fields.h"
 #include "platform/day_markers.h"
 #include "platform/own_form_reader.h"
@@ -13,14 +14,6 @@
 
 namespace velmaron {
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Byte-wise and ASCII-only: for the letters of pictures.
 bool StartsWithNoCase(const std::string& text, std::size_t pos, const std::string& word) {

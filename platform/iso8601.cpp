@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 
+#include "platform/ascii_text.h"
 #include "platform/stamp.h"
 
 namespace velmaron {
@@ -14,7 +15,7 @@ class IsoScanner {
 
   bool AtEnd() const { return pos_ == text_.size(); }
   bool Peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
-  bool PeekDigit() const { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
+  bool PeekDigit() const { return pos_ < text_.size() && IsDigit(text_[pos_]); }
 
   bool Take(char c) {
     if (!Peek(c)) return false;
