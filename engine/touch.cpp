@@ -32,8 +32,6 @@ class HandleGuard {
   THandle handle_;
 };
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
 // Whether a visit lets the search go on: one that answers may stop it.
 template <typename Visit>
 bool GoesOn(Visit& visit, const TSearchRec& entry) {

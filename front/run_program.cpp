@@ -11,6 +11,7 @@
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
+#include "platform/ascii_text.h"
 #include "platform/date_format.h"
 #include "platform/host.h"
 
@@ -55,7 +56,7 @@ bool ScanJobs(const std::string& arg, const std::string& upper, ProgramState& st
   }
   std::size_t jobs = 0;
   for (const char c : count) {
-    jobs = (c >= '0' && c <= '9' && jobs <= kMostJobs) ? jobs * 10 + static_cast<std::size_t>(c - '0') : kMostJobs + 1;
+    jobs = (IsDigit(c) && jobs <= kMostJobs) ? jobs * 10 + static_cast<std::size_t>(c - '0') : kMostJobs + 1;
   }
   if (count.empty() || jobs == 0 || jobs > kMostJobs) {
     state.BadJobs = count;
@@ -67,7 +68,7 @@ bool ScanJobs(const std::string& arg, const std::string& upper, ProgramState& st
 
 std::string UpperCase(std::string text) {
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = AsciiUpper(c);
   }
   return text;
 }

@@ -2,7 +2,6 @@
 // and the locale's own form, so that both read years and dates alike.
 #pragma once
 
-#include <chrono>
 #include <optional>
 
 #include "platform/stamp.h"
@@ -19,10 +18,7 @@ inline int FullYear(int value, int digits, int currentYear, int eraOffset) {
 
 // The date when it exists in years 1 to 9999.
 inline std::optional<TStamp> RealDate(int year, int month, int day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
-  if (!date.ok()) return std::nullopt;
+  if (!IsValidDate(year, month, day)) return std::nullopt;
   return EncodeDate(year, month, day);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "platform/calendar_fields.h"
 #include "platform/picture_text.h"
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/moment.h"
 
@@ -16,6 +17,16 @@ inline constexpr std::uint32_t faHidden = 0x02;
 inline constexpr std::uint32_t faSysFile = 0x04;
 inline constexpr std::uint32_t faDirectory = 0x10;
 inline constexpr std::uint32_t faArchive = 0x20;
+
+// Whether a search for `asked` returns an entry of `attrs`: hidden, system and
+// directory entries only when their bit was asked for.
+constexpr bool Qualifies(std::uint32_t attrs, std::uint32_t asked) {
+  return (attrs & (faHidden | faSysFile | faDirectory) & ~asked) == 0;
+}
+
+// "." and "..", which a search may deliver and which are never the
+// directory's own entries.
+constexpr bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 // An entry's local time that cannot be packed (outside 1980..2107 in local time).
 inline constexpr TDosDate kNoEntryTime = 0;

@@ -1,19 +1,11 @@
 #include "platform/dos_date.h"
 
-#include <chrono>
 
 namespace velmaron {
 namespace {
 
 constexpr int FirstDosYear = 1980;
 constexpr int LastDosYear = 2107;
-
-bool IsRealDate(int year, int month, int day) {
-  const std::chrono::year_month_day date{std::chrono::year{year},
-                                         std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
-  return date.ok();
-}
 
 }  // namespace
 
@@ -25,7 +17,7 @@ std::optional<TStampFields> UnpackDosDate(TDosDate d) {
   fields.Hour = static_cast<int>((d >> 11) & 0x1F);
   fields.Minute = static_cast<int>((d >> 5) & 0x3F);
   fields.Second = static_cast<int>(d & 0x1F) * 2;
-  if (!IsRealDate(fields.Year, fields.Month, fields.Day) || fields.Hour > 23 ||
+  if (!IsValidDate(fields.Year, fields.Month, fields.Day) || fields.Hour > 23 ||
       fields.Minute > 59 || fields.Second > 59) {
     return std::nullopt;
   }

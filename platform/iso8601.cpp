@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstddef>
 
+#include "platform/ascii_text.h"
+#include "platform/stamp.h"
+
 namespace velmaron {
 namespace {
 
@@ -12,7 +15,7 @@ class IsoScanner {
 
   bool AtEnd() const { return pos_ == text_.size(); }
   bool Peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
-  bool PeekDigit() const { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
+  bool PeekDigit() const { return pos_ < text_.size() && IsDigit(text_[pos_]); }
 
   bool Take(char c) {
     if (!Peek(c)) return false;
@@ -119,10 +122,7 @@ bool TakeTimeSeparator(IsoScanner& scan) {
 }
 
 bool IsRealMoment(const IsoTimestamp& s) {
-  const std::chrono::year_month_day date{std::chrono::year{s.Year},
-                                         std::chrono::month{static_cast<unsigned>(s.Month)},
-                                         std::chrono::day{static_cast<unsigned>(s.Day)}};
-  return s.Year >= 1 && date.ok() && s.Hour < 24 && s.Minute < 60 && s.Second < 60;
+  return IsValidDate(s.Year, s.Month, s.Day) && s.Hour < 24 && s.Minute < 60 && s.Second < 60;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/calendar_fields.h"
 #include "platform/day_markers.h"
 #include "platform/strftime_tokens.h"
@@ -253,7 +254,7 @@ class Matcher {
   // +hhmm or +hh:mm, as %z writes it; the value in minutes east of UTC.
   void AddOffset(std::size_t pos, std::vector<Candidate>& candidates) const {
     if (pos >= text_.size() || (text_[pos] != '+' && text_[pos] != '-')) return;
-    const auto digit = [&](std::size_t at) { return at < text_.size() && text_[at] >= '0' && text_[at] <= '9'; };
+    const auto digit = [&](std::size_t at) { return at < text_.size() && IsDigit(text_[at]); };
     const bool colon = pos + 3 < text_.size() && text_[pos + 3] == ':';
     const std::size_t minutesAt = pos + (colon ? 4 : 3);
     if (!digit(pos + 1) || !digit(pos + 2) || !digit(minutesAt) || !digit(minutesAt + 1)) return;

@@ -47,13 +47,18 @@ TStamp JoinDayAndTime(const DayAndTime& parts) {
 
 }  // namespace
 
+bool IsValidDate(int year, int month, int day) {
+  // Checked before the casts, which would wrap a negative month or day.
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  return year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                        std::chrono::day{static_cast<unsigned>(day)}}
+      .ok();
+}
+
 TStamp EncodeDate(int year, int month, int day) {
+  if (!IsValidDate(year, month, day)) throw EConvertError("Invalid argument to date encode");
   const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                             std::chrono::day{static_cast<unsigned>(day)}};
-  // The casts above wrap negative months and days into huge values, which ok() rejects.
-  if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) {
-    throw EConvertError("Invalid argument to date encode");
-  }
   return static_cast<TStamp>((sys_days{date} - StampEpoch).count());
 }
 

@@ -31,6 +31,8 @@ struct TStampFields {
   int DayOfWeek = 0;  // 1 = Sunday .. 7 = Saturday
 };
 
+// Whether the date exists in the calendar, in years 1..9999.
+bool IsValidDate(int year, int month, int day);
 // The whole days of a date in years 1..9999; EConvertError when impossible.
 TStamp EncodeDate(int year, int month, int day);
 // The day fraction of a time before 24:00; EConvertError when impossible.

@@ -3,15 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ascii_text.h"
+
 namespace velmaron {
 namespace {
 
 bool IsFlag(char c) {
   return c != '\0' && std::strchr("-_0^#", c) != nullptr;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 FormatToken LiteralToken(char c, std::string source) {

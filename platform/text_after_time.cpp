@@ -1,17 +1,10 @@
 #include "platform/text_after_time.h"
 
+#include "platform/ascii_text.h"
 #include "platform/text_fold.h"
 
 namespace velmaron {
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // A letter of any alphabet: ASCII letters and every byte beyond ASCII.
 bool StartsWord(char c) {

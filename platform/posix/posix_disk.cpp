@@ -9,59 +9,34 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 
-#include "platform/posix/free_descriptors.h"
 #include "platform/local_moment.h"
 
 namespace velmaron {
 namespace {
 
-// Never blocks (a FIFO named by mistake), never follows a link swapped in
-// below the named directory, and leaves the access time alone when allowed.
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-
-// Every directory on the way down holds its whole path (in the engine's frames,
-// here and in its searches), so memory grows with the square of the depth: a
-// chain of a few ten thousand one-letter directories, which any user can make,
-// would take gigabytes. Paths beyond twice what the kernel takes in one call
-// are passed over like directories that cannot be opened, and reported so.
-constexpr std::size_t kMaxPathLength = 2 * PATH_MAX;
-
-
-bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
-
-int OpenDirectoryAt(int dirFd, const char* name, bool followLinks) {
-  const int flags = kDirectoryFlags | (followLinks ? 0 : O_NOFOLLOW);
-  int fd = openat(dirFd, name, flags | O_NOATIME);
-  // O_NOATIME is only granted to the owner; others read without it.
-  if (fd < 0 && errno == EPERM) fd = openat(dirFd, name, flags);
-  return fd;
-}
-
-bool SameDirectory(int fd, dev_t dev, ino_t ino) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
-}
-
 TMoment MomentOfFileTime(const timespec& mtime) {
   return MomentOfInstant(TInstant{mtime.tv_sec, static_cast<std::int32_t>(mtime.tv_nsec)});
 }
 
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+// The first free slot of searches or handles, a new one when all are taken.
+template <typename Slot, typename IsFree>
+std::size_t FreeSlot(std::vector<Slot>& slots, IsFree isFree) {
+  std::size_t slot = 0;
+  while (slot < slots.size() && !isFree(slots[slot])) ++slot;
+  if (slot == slots.size()) slots.emplace_back();
+  return slot;
 }
 
 }  // namespace
 
 PosixDisk::PosixDisk(std::size_t maxOpenLevels)
-    : maxOpenLevels_(maxOpenLevels < 2 ? 2 : maxOpenLevels), window_(maxOpenLevels_) {}
+    : window_(maxOpenLevels) {}
 
 PosixDisk::~PosixDisk() {
-  for (Level& level : levels_) CloseLevel(level);
   for (Handle& handle : handles_) {
     if (handle.pathFd >= 0) close(handle.pathFd);
   }
@@ -83,174 +58,44 @@ std::string PosixDisk::ErrorText(std::uint32_t code) const {
   return text != nullptr ? text : "error " + std::to_string(code);
 }
 
-// Running out of descriptors makes no directory unopenable: the window of
-// open levels narrows and the open is tried again, until only the levels that
-// are needed are left; then the failure is the caller's, and reported.
-template <typename Open>
-int PosixDisk::WithDescriptor(Open open) {
-  for (;;) {
-    const int fd = open();
-    if (fd >= 0 || !OutOfDescriptors(errno)) return fd;
-    const int error = errno;
-    if (!NarrowWindow()) {
-      errno = error;
-      return fd;
-    }
-  }
-}
-
-// The shallowest open level below the named one is closed (it is reopened
-// from its child on the way back up); the deepest, which the caller is
-// working from, stays.
-bool PosixDisk::NarrowWindow() {
-  std::size_t open = 0;
-  for (std::size_t d = 1; d < levels_.size(); ++d) open += levels_[d].fd >= 0;
-  if (open <= 1) return false;
-  window_ = open - 1;
-  TrimOpenLevels();
-  return true;
-}
-
 std::string PosixDisk::ChildPath(const std::string& dir, const std::string& name) const {
   return dir + "/" + name;
 }
 
 std::size_t PosixDisk::OpenDescriptors() const {
-  std::size_t count = 0;
-  for (const Level& level : levels_) count += level.fd >= 0;
+  std::size_t count = window_.OpenDescriptors();
   for (const Handle& handle : handles_) count += handle.pathFd >= 0;
   return count;
 }
 
-void PosixDisk::CloseLevel(Level& level) {
-  if (level.fd >= 0) close(level.fd);
-  level.fd = -1;
-}
-
-// The level of `path`: one already on the stack, a child of one on it (opened
-// relative to its parent), or else a new named directory.
 PosixDisk::Level* PosixDisk::Locate(const std::string& path) {
-  if (path.size() > kMaxPathLength) {
-    Fail(ENAMETOOLONG);
-    return nullptr;
-  }
-  for (std::size_t depth = levels_.size(); depth-- > 0;) {
-    const std::string& base = levels_[depth].path;
-    if (path == base) {
-      PopTo(depth);
-      return EnsureOpen(depth) ? &levels_[depth] : nullptr;
-    }
-    if (path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 &&
-        path[base.size()] == '/' && path.find('/', base.size() + 1) == std::string::npos) {
-      PopTo(depth);
-      return PushChild(depth, path);
-    }
-  }
-  return anchor_.empty() || path == anchor_ ? OpenRoot(path) : Descend(path);
+  Level* level = window_.Locate(path);
+  if (level == nullptr) Fail(window_.Error());
+  return level;
 }
 
-PosixDisk::Level* PosixDisk::OpenRoot(const std::string& path) {
-  PopTo(0);
-  if (!levels_.empty()) CloseLevel(levels_[0]);
-  levels_.clear();
-  // Sized once a walk begins, from what its caller has left free.
-  const std::size_t free = fixedWindow_ != 0 ? fixedWindow_ + kReservedDescriptors : FreeDescriptors();
-  window_ = free > kReservedDescriptors + 1 ? std::min(maxOpenLevels_, free - kReservedDescriptors) : 1;
-  // The named directory itself may be a link to a directory.
-  const int fd = OpenDirectoryAt(AT_FDCWD, path.c_str(), true);
+// A named plain file is searched like a directory without entries, and opened
+// like one through a descriptor that neither reads nor blocks; a device, FIFO
+// or socket is never touched. -1 when `path` is no such file, with the reason.
+int PosixDisk::OpenNamedPlainFile(const std::string& path) {
+  const DirectoryWindow::Level* named = window_.Named();
+  if (lastError_ != ENOTDIR || (named != nullptr && named->path != path)) return -1;
+  const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0) {
-    Fail(errno);
-    if (fd >= 0) close(fd);
-    return nullptr;
+  if (const int error = StatOpened(fd, st); error != 0) {
+    Fail(error);
+    return -1;
   }
-  levels_.push_back(Level{path, path, fd, st.st_dev, st.st_ino, nullptr});
-  return &levels_.back();
-}
-
-PosixDisk::Level* PosixDisk::PushChild(std::size_t parent, const std::string& path) {
-  if (!EnsureOpen(parent)) return nullptr;
-  std::string name = path.substr(levels_[parent].path.size() + 1);
-  const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[parent].fd, name.c_str(), false); });
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0) {
-    Fail(errno);
-    if (fd >= 0) close(fd);
-    return nullptr;
-  }
-  levels_.push_back(Level{path, std::move(name), fd, st.st_dev, st.st_ino, nullptr});
-  TrimOpenLevels();
-  return &levels_.back();
-}
-
-// Leaves `depth` on top, reopening each ancestor on the way up from its child
-// while the child is still open.
-void PosixDisk::PopTo(std::size_t depth) {
-  while (levels_.size() > depth + 1) {
-    const std::size_t below = levels_.size() - 2;
-    if (levels_[below].fd < 0) ReopenFromChild(below);
-    CloseLevel(levels_.back());
-    levels_.pop_back();
-  }
-}
-
-bool PosixDisk::EnsureOpen(std::size_t depth) {
-  if (levels_[depth].fd >= 0) return true;
-  if (depth + 1 < levels_.size() && ReopenFromChild(depth)) return true;
-  return ReopenFromAncestor(depth);
-}
-
-// ".." of an open child is its parent, provided it is still the directory we
-// entered: a tree moved meanwhile is caught by the identity check.
-bool PosixDisk::ReopenFromChild(std::size_t depth) {
-  Level& level = levels_[depth];
-  const int childFd = levels_[depth + 1].fd;
-  if (childFd < 0) return false;
-  const int fd = WithDescriptor([&] { return OpenDirectoryAt(childFd, "..", false); });
-  if (fd < 0) return false;
-  if (!SameDirectory(fd, level.dev, level.ino)) {
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
-    return false;
+    Fail(static_cast<int>(kNotDirectoryOrFile));
+    return -1;
   }
-  level.fd = fd;
-  TrimOpenLevels();
-  return true;
-}
-
-bool PosixDisk::ReopenFromAncestor(std::size_t depth) {
-  std::size_t open = depth;
-  while (open > 0 && levels_[open].fd < 0) --open;
-  if (levels_[open].fd < 0) {
-    Fail(ENOENT);
-    return false;
-  }
-  for (std::size_t d = open + 1; d <= depth; ++d) {
-    Level& level = levels_[d];
-    const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[d - 1].fd, level.name.c_str(), false); });
-    if (fd < 0 || !SameDirectory(fd, level.dev, level.ino)) {
-      Fail(fd < 0 ? errno : ENOENT);
-      if (fd >= 0) close(fd);
-      return false;
-    }
-    level.fd = fd;
-    // On the way down only the window is held, never the whole way.
-    TrimOpenLevels();
-  }
-  return true;
-}
-
-// Keeps the named directory and the deepest levels open; the levels between
-// are reopened from their child on the way back up.
-void PosixDisk::TrimOpenLevels() {
-  std::size_t open = 0;
-  for (std::size_t d = levels_.size(); d-- > 1;) {
-    if (levels_[d].fd < 0) continue;
-    if (++open > window_) CloseLevel(levels_[d]);
-  }
+  return fd;
 }
 
 bool PosixDisk::ReadListing(Level& level) {
-  const int fd = WithDescriptor([&] { return dup(level.fd); });
+  const int fd = window_.WithDescriptor([&] { return dup(level.fd); });
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (dir == nullptr) {
     Fail(errno);
@@ -270,9 +115,9 @@ bool PosixDisk::ReadListing(Level& level) {
       error = errno;
       break;
     }
-    if (IsDotOrDotDot(entry->d_name)) continue;
+    if (IsDotEntry(entry->d_name)) continue;
     const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, level.path, entry->d_name);
-    listing->push_back(Entry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
+    listing->push_back(ListedEntry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
   }
   closedir(dir);
   if (error != 0) {
@@ -288,18 +133,17 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
   rec.Handle = -1;
   Level* level = Locate(dir);
   if (level == nullptr) {
-    // A named plain file is searched like a directory without entries.
-    struct stat st;
-    const bool namedFile = lastError_ == ENOTDIR && levels_.empty() && stat(dir.c_str(), &st) == 0 &&
-                           S_ISREG(st.st_mode);
-    return namedFile ? kNoEntries : lastError_;
+    // Anything else named that is no directory fails as such.
+    const int error = lastError_;
+    const int fd = OpenNamedPlainFile(dir);
+    if (fd < 0) return Fail(error);
+    close(fd);
+    return kNoEntries;
   }
   if (!level->listing && !ReadListing(*level)) return lastError_;
   auto search = std::make_unique<Search>(Search{dir, level->listing, 0, attrs, times});
   if (const int result = Advance(*search, rec); result != 0) return result;
-  std::size_t slot = 0;
-  while (slot < searches_.size() && searches_[slot]) ++slot;
-  if (slot == searches_.size()) searches_.emplace_back();
+  const std::size_t slot = FreeSlot(searches_, [](const auto& taken) { return !taken; });
   searches_[slot] = std::move(search);
   rec.Handle = static_cast<std::intptr_t>(slot);
   return 0;
@@ -330,9 +174,11 @@ void PosixDisk::FindClose(TSearchRec& rec) {
 int PosixDisk::Advance(Search& search, TSearchRec& rec) {
   const Listing& listing = *search.listing;
   while (search.next < listing.size()) {
-    const Entry& entry = listing[search.next++];
+    const ListedEntry& entry = listing[search.next++];
     const std::uint32_t hidden = (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
-    if ((hidden & ~search.attrs) != 0) continue;
+    // Decided before the entry is examined, so a hidden one that cannot be
+    // is never a reason to end the search.
+    if (!Qualifies(hidden, search.attrs)) continue;
     bool isDir = entry.type == DT_DIR;
     TMoment time;
     if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN || (isDir && stayOnFileSystem_)) {
@@ -345,12 +191,13 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
       }
       isDir = S_ISDIR(st.st_mode);
       // A mount point shows the mounted file system's device: it is left out.
-      if (isDir && stayOnFileSystem_ && st.st_dev != levels_[0].dev) continue;
+      if (isDir && stayOnFileSystem_ && st.st_dev != window_.Named()->dev) continue;
       if (search.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
     }
-    if (isDir && (search.attrs & faDirectory) == 0) continue;
+    const std::uint32_t attrs = (isDir ? faDirectory : faArchive) | hidden;
+    if (!Qualifies(attrs, search.attrs)) continue;
     rec.Name = entry.name;
-    rec.Attr = (isDir ? faDirectory : faArchive) | hidden;
+    rec.Attr = attrs;
     rec.Time = time;
     return 0;
   }
@@ -360,27 +207,10 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
 THandle PosixDisk::OpenDirectory(const std::string& dir) {
   Handle handle{dir, -1, true};
   if (Locate(dir) == nullptr) {
-    const bool isRoot = levels_.empty() || levels_[0].path == dir;
-    if (!isRoot || lastError_ != ENOTDIR) return -1;
-    // A named plain file is still opened, like a directory, through a
-    // descriptor that neither reads nor blocks; a device, FIFO or socket is
-    // never touched.
-    handle.pathFd = open(dir.c_str(), O_PATH | O_CLOEXEC);
-    struct stat st;
-    if (handle.pathFd < 0 || fstat(handle.pathFd, &st) != 0) {
-      Fail(errno);
-      if (handle.pathFd >= 0) close(handle.pathFd);
-      return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      close(handle.pathFd);
-      Fail(static_cast<int>(kNotDirectoryOrFile));
-      return -1;
-    }
+    handle.pathFd = OpenNamedPlainFile(dir);
+    if (handle.pathFd < 0) return -1;
   }
-  std::size_t slot = 0;
-  while (slot < handles_.size() && handles_[slot].inUse) ++slot;
-  if (slot == handles_.size()) handles_.emplace_back();
+  const std::size_t slot = FreeSlot(handles_, [](const Handle& taken) { return !taken.inUse; });
   handles_[slot] = std::move(handle);
   return static_cast<THandle>(slot + 1);
 }

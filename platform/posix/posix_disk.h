@@ -1,8 +1,7 @@
 // The POSIX file system behind the engine's seam. Directories are reached
-// relative to their parent's descriptor without following links, each is
-// listed once in the order of the search, and only a bounded window of
-// descriptors stays open however deep the tree: no wider than the descriptors
-// left free at the start, narrowed further whenever the system runs out.
+// through a window of descriptors (directory_window.h) that stays bounded
+// however deep the tree, each is listed once in the order of the search, and
+// searches and handles are numbered slots over them.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/disk_interface.h"
+#include "platform/posix/directory_window.h"
 #include "platform/posix/windows_attributes.h"
 
 namespace velmaron {
@@ -46,20 +46,7 @@ class PosixDisk : public DiskInterface {
   std::size_t OpenDescriptors() const;
 
  private:
-  struct Entry {
-    std::string name;
-    unsigned char type;  // a d_type value; DT_UNKNOWN asks for an lstat
-    std::uint8_t windowsAttributes;  // faHidden, faSysFile where the file system keeps them
-  };
-  using Listing = std::vector<Entry>;
-  struct Level {
-    std::string path;  // as the engine names it
-    std::string name;  // the last component, to reopen it from its parent
-    int fd = -1;       // -1 while closed to keep descriptors bounded
-    dev_t dev = 0;
-    ino_t ino = 0;
-    std::shared_ptr<const Listing> listing;
-  };
+  using Level = DirectoryWindow::Level;
   struct Search {
     std::string path;
     std::shared_ptr<const Listing> listing;
@@ -74,38 +61,18 @@ class PosixDisk : public DiskInterface {
   };
 
   Level* Locate(const std::string& path);
-  Level* OpenRoot(const std::string& path);
-  Level* Descend(const std::string& path);
-  Level* PushChild(std::size_t parent, const std::string& path);
-  bool EnsureOpen(std::size_t depth);
-  bool ReopenFromChild(std::size_t depth);
-  bool ReopenFromAncestor(std::size_t depth);
-  void PopTo(std::size_t depth);
-  void TrimOpenLevels();
-  void CloseLevel(Level& level);
+  int OpenNamedPlainFile(const std::string& path);
   bool ReadListing(Level& level);
   int Advance(Search& search, TSearchRec& rec);
-  template <typename Open>
-  int WithDescriptor(Open open);
-  bool NarrowWindow();
   int Fail(int error);
   const Handle* OpenHandle(THandle handle) const;
 
-  // Descriptors a walk needs besides its window: the named directory, the copy
-  // a listing is read through, a level opened before the window is trimmed, and
-  // an entry opened for its attributes on FAT.
-  static constexpr std::size_t kReservedDescriptors = 4;
-
-  std::size_t maxOpenLevels_;
-  std::size_t window_;  // the levels below the named one kept open in this walk
-  std::vector<Level> levels_;
+  DirectoryWindow window_;
   std::vector<std::unique_ptr<Search>> searches_;
   std::vector<Handle> handles_;
   WindowsAttributes windowsAttributes_;
   int lastError_ = 0;
   bool stayOnFileSystem_ = false;
-  std::string anchor_;           // a worker's named directory, which every path lies below
-  std::size_t fixedWindow_ = 0;  // a worker's share of descriptors; 0: sized at each walk
 };
 
 }  // namespace velmaron

@@ -17,13 +17,6 @@ namespace velmaron {
 
 namespace {
 
-constexpr std::uint32_t kSearchHiddenBits = faHidden | faSysFile | faDirectory;
-
-// Hidden, system and directory entries only come when their bit was asked for.
-bool Qualifies(std::uint32_t entryAttr, std::uint32_t wanted) {
-  return (entryAttr & kSearchHiddenBits & ~wanted) == 0;
-}
-
 // The local DOS time of a file time; kNoEntryTime when it cannot be packed
 // (before 1980 or after 2107 once made local).
 TDosDate LocalDosTime(const FILETIME& utc) {

@@ -13,14 +13,6 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The platform's rule: hidden, system and directory entries only when asked for.
-bool Qualifies(std::uint32_t attr, std::uint32_t asked) {
-  for (const std::uint32_t bit : {faHidden, faSysFile, faDirectory}) {
-    if ((attr & bit) != 0 && (asked & bit) == 0) return false;
-  }
-  return true;
-}
-
 constexpr std::uint32_t kBadHandle = 6;
 
 }  // namespace

@@ -1,0 +1,128 @@
+#include "platform/posix/directory_window.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <string>
+
+namespace velmaron {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A chain root/d1/d2/.../dN in a fresh temporary folder.
+class DirectoryWindowTest : public ::testing::Test {
+ protected:
+  static constexpr int kDepth = 12;
+  void SetUp() override {
+    char pattern[] = "/tmp/velmaron-window-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    fs::path p = root;
+    for (int d = 1; d <= kDepth; ++d) fs::create_directory(p /= "d" + std::to_string(d));
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  std::string Below(int depth) const {
+    std::string path = root;
+    for (int d = 1; d <= depth; ++d) path += "/d" + std::to_string(d);
+    return path;
+  }
+  static ino_t InodeOf(const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+  }
+  // The level is open, and is the directory of that name.
+  static void ExpectIs(const DirectoryWindow::Level* level, const std::string& path) {
+    ASSERT_NE(level, nullptr) << path;
+    struct stat st;
+    ASSERT_EQ(fstat(level->fd, &st), 0) << path;
+    EXPECT_EQ(st.st_ino, InodeOf(path)) << path;
+  }
+
+  std::string root;
+};
+
+// Down and back up a chain deeper than the window: never more than the window
+// and the named directory open, and every level reached again is the right one.
+TEST_F(DirectoryWindowTest, HoldsTheBoundDownAndBackUp) {
+  DirectoryWindow window(3);
+  std::size_t mostOpen = 0;
+  for (int d = 0; d <= kDepth; ++d) {
+    ExpectIs(window.Locate(Below(d)), Below(d));
+    mostOpen = std::max(mostOpen, window.OpenDescriptors());
+  }
+  for (int d = kDepth; d >= 0; --d) {
+    ExpectIs(window.Locate(Below(d)), Below(d));
+    mostOpen = std::max(mostOpen, window.OpenDescriptors());
+  }
+  EXPECT_EQ(mostOpen, 3u + 1);
+  // A level far above, closed long ago, is reopened from its open ancestor.
+  ExpectIs(window.Locate(Below(kDepth)), Below(kDepth));
+  ExpectIs(window.Locate(Below(2)), Below(2));
+}
+
+TEST_F(DirectoryWindowTest, FailsWithTheReason) {
+  DirectoryWindow window(4);
+  EXPECT_EQ(window.Locate(root + "/missing"), nullptr);
+  EXPECT_EQ(window.Error(), ENOENT);
+  EXPECT_EQ(window.Locate(std::string(3 * PATH_MAX, 'a')), nullptr);
+  EXPECT_EQ(window.Error(), ENAMETOOLONG);
+  // A link below the named directory is never followed.
+  fs::create_directory_symlink(Below(3), root + "/link");
+  ASSERT_NE(window.Locate(root), nullptr);
+  EXPECT_EQ(window.Locate(root + "/link"), nullptr);
+  EXPECT_EQ(window.Error(), ENOTDIR);  // what O_NOFOLLOW and O_DIRECTORY say of a link
+}
+
+// Out of descriptors, the window gives up its shallowest open level and the
+// open is tried again; with only the level in use left, the failure stands.
+TEST_F(DirectoryWindowTest, NarrowsWhenDescriptorsRunOut) {
+  DirectoryWindow window(8);
+  for (int d = 0; d <= 6; ++d) ASSERT_NE(window.Locate(Below(d)), nullptr);
+  ASSERT_EQ(window.OpenDescriptors(), 7u);
+  int refusals = 2;
+  const int fd = window.WithDescriptor([&] {
+    if (refusals-- > 0) {
+      errno = EMFILE;
+      return -1;
+    }
+    return dup(0);
+  });
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(window.OpenDescriptors(), 7u - 2);
+  EXPECT_EQ(window.WithDescriptor([] {
+    errno = ENFILE;
+    return -1;
+  }), -1);
+  EXPECT_EQ(errno, ENFILE);
+  EXPECT_EQ(window.OpenDescriptors(), 2u);
+  // The narrowed window still reaches every level.
+  ExpectIs(window.Locate(Below(1)), Below(1));
+  ExpectIs(window.Locate(Below(kDepth)), Below(kDepth));
+}
+
+// A worker's window reaches a directory several levels down from its anchor
+// one level at a time, and refuses one reached through a link.
+TEST_F(DirectoryWindowTest, WorkerDescendsFromItsAnchor) {
+  DirectoryWindow window(16);
+  window.Anchor(Below(1), DirectoryWindow::kReservedDescriptors + 3);
+  ExpectIs(window.Locate(Below(9)), Below(9));
+  EXPECT_EQ(window.Named()->path, Below(1));
+  EXPECT_LE(window.OpenDescriptors(), 3u + 1);
+  ExpectIs(window.Locate(Below(5)), Below(5));
+  fs::create_directory_symlink(Below(3), Below(2) + "/link");
+  EXPECT_EQ(window.Locate(Below(2) + "/link/d4"), nullptr);
+  EXPECT_EQ(window.Error(), ENOTDIR);  // what O_NOFOLLOW and O_DIRECTORY say of a link
+}
+
+}  // namespace
+}  // namespace velmaron
