@@ -15,8 +15,6 @@
 namespace velmaron {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The letters d, m and y in the order the picture names them (an era year e
 // counts as y), each once, outside quotes.
 std::string LettersOfPicture(const std::string& picture) {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-namespace velmaron {
+#include "platform/ascii_text.h"
 
-inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace velmaron {
 
 inline bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
