@@ -34,6 +34,9 @@ cmake_version="$(sed -n 's/^project(velmaron VERSION \([0-9.]*\).*/\1/p' CMakeLi
   || fail "debian/changelog is at ${version}, CMakeLists.txt at ${cmake_version}"
 arch="$(dpkg --print-architecture)"
 scratch="$(mktemp -d)"
+# The end-to-end cases that run the unpacked program as an unprivileged user
+# must be able to reach it.
+chmod 755 "${scratch}"
 trap 'rm -rf "${scratch}"' EXIT
 
 copy_tree() {  # <folder>: the tree as committed or added (not build/), in <folder>/velmaron-VERSION

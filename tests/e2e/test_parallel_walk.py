@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import unittest
 
-from harness import WINDOWS, TreeCase, local, run, set_mtime
+from harness import BIN, RUNNER, WINDOWS, TreeCase, local, run, set_mtime
 
 NOBODY = 65534
 AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
@@ -17,11 +17,12 @@ MODES = [["/S"], ["/S", "/N"], ["/S", "/L"], ["/S", "/L", "/N"], ["/S", "01.06.2
 
 
 def unprivileged_wrapper():
-    """Locked directories lock out only a user other than root."""
+    """Locked directories lock out only a user other than root, who must be
+    able to run the program where it lies (not inside a private folder)."""
     if os.geteuid() != 0:
         return []
     try:
-        ok = subprocess.run(AS_NOBODY + ["true"], capture_output=True, timeout=30).returncode == 0
+        ok = subprocess.run(AS_NOBODY + RUNNER + [BIN, "/?"], capture_output=True, timeout=60).returncode == 0
     except OSError:
         ok = False
     return AS_NOBODY if ok else None
@@ -67,7 +68,7 @@ class ParallelWalk(TreeCase):
         super().setUp()
         self.wrapper = unprivileged_wrapper()
         if self.wrapper is None:
-            self.skipTest("setpriv cannot drop to an unprivileged user here")
+            self.skipTest("an unprivileged user cannot run the program here (no setpriv, or a private folder)")
         os.chmod(self.root, 0o755)
 
     def tearDown(self):
