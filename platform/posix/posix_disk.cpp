@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/local_moment.h"
+#include "platform/posix/entry_stat.h"
 
 namespace velmaron {
 namespace {
@@ -141,7 +142,12 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
     return kNoEntries;
   }
   if (!level->listing && !ReadListing(*level)) return lastError_;
-  auto search = std::make_unique<Search>(Search{dir, level->listing, 0, attrs, times});
+  auto search = std::make_unique<Search>();
+  search->path = dir;
+  search->listing = level->listing;
+  search->attrs = attrs;
+  search->times = times;
+  search->dev = level->dev;
   if (const int result = Advance(*search, rec); result != 0) return result;
   const std::size_t slot = FreeSlot(searches_, [](const auto& taken) { return !taken; });
   searches_[slot] = std::move(search);
@@ -164,31 +170,88 @@ void PosixDisk::FindClose(TSearchRec& rec) {
   rec.Handle = -1;
 }
 
-// The next entry that qualifies: hidden ones (a leading ".", or the hidden or
-// system bit where the file system keeps Windows attributes) only when asked
-// for, directories only when asked for. An entry's type and time are its own:
-// a symbolic link is never a directory here, and a directory on another file
-// system is no entry at all when the walk stays on one. An entry gone since
-// the listing is passed over; one that cannot be examined ends the search with
-// the reason, since a time taken from the others could be any.
+// The hidden and system bits of a listed entry: a leading "." hides, and so
+// do the bits where the file system keeps Windows attributes.
+static std::uint32_t HiddenBits(const ListedEntry& entry) {
+  return (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
+}
+
+// Whether the search must lstat the entry: for its time, for a type the
+// listing did not give, or for the device of a directory when the walk stays
+// on one file system. Hidden entries the search does not want never are, so
+// one that cannot be examined is never a reason to end the search.
+bool PosixDisk::NeedsExamining(const Search& search, const ListedEntry& entry) const {
+  if (!Qualifies(HiddenBits(entry), search.attrs)) return false;
+  return search.times == EntryTimes::Read || entry.type == DT_UNKNOWN ||
+         (entry.type == DT_DIR && stayOnFileSystem_);
+}
+
+bool PosixDisk::FromLookup(const Level& level) { return fuseDevices_.Contains(level.dev); }
+
+// Examines the entries from `from` on that need it, up to a bounded number
+// ahead, together through the pool: 0, or the reason the directory could not
+// be reached.
+int PosixDisk::ExamineAhead(Search& search, std::size_t from) {
+  constexpr std::size_t kMostAhead = 256;
+  const Listing& listing = *search.listing;
+  search.aheadIndex.clear();
+  search.aheadNext = 0;
+  std::vector<const char*> names;
+  for (std::size_t i = from; i < listing.size() && names.size() < kMostAhead; ++i) {
+    if (!NeedsExamining(search, listing[i])) continue;
+    search.aheadIndex.push_back(i);
+    names.push_back(listing[i].name.c_str());
+  }
+  Level* level = Locate(search.path);
+  if (level == nullptr) return lastError_;
+  statPool_->StatAll(level->fd, names, FromLookup(*level), search.ahead);
+  return 0;
+}
+
+// lstat of listing entry `index` into st, its errno in entryError: 0, else
+// the reason the directory itself could not be reached.
+int PosixDisk::Examine(Search& search, std::size_t index, struct stat& st, int& entryError) {
+  Level* level = nullptr;
+  if (statPool_) {
+    if (search.aheadNext == search.aheadIndex.size() || search.aheadIndex[search.aheadNext] != index) {
+      if (const int error = ExamineAhead(search, index); error != 0) return error;
+    }
+    const EntryStatPool::Examined& examined = search.ahead[search.aheadNext++];
+    st = examined.st;
+    entryError = examined.error;
+  } else {
+    if ((level = Locate(search.path)) == nullptr) return lastError_;
+    entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), FromLookup(*level), st);
+  }
+  // A file system mounted on the entry keeps its own rules for what it holds:
+  // its answer is asked for afresh unless it is FUSE as well.
+  if (entryError == 0 && st.st_dev != search.dev && !fuseDevices_.Contains(st.st_dev)) {
+    if (level == nullptr && (level = Locate(search.path)) == nullptr) return lastError_;
+    entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), false, st);
+  }
+  return 0;
+}
+
+// The next entry that qualifies: hidden ones only when asked for, directories
+// only when asked for. An entry's type and time are its own: a symbolic link
+// is never a directory here, and a directory on another file system is no
+// entry at all when the walk stays on one. An entry gone since the listing is
+// passed over; one that cannot be examined ends the search with the reason,
+// since a time taken from the others could be any.
 int PosixDisk::Advance(Search& search, TSearchRec& rec) {
   const Listing& listing = *search.listing;
   while (search.next < listing.size()) {
-    const ListedEntry& entry = listing[search.next++];
-    const std::uint32_t hidden = (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
-    // Decided before the entry is examined, so a hidden one that cannot be
-    // is never a reason to end the search.
-    if (!Qualifies(hidden, search.attrs)) continue;
+    const std::size_t index = search.next++;
+    const ListedEntry& entry = listing[index];
+    const std::uint32_t hidden = HiddenBits(entry);
     bool isDir = entry.type == DT_DIR;
     TMoment time;
-    if (search.times == EntryTimes::Read || entry.type == DT_UNKNOWN || (isDir && stayOnFileSystem_)) {
-      Level* level = Locate(search.path);
+    if (NeedsExamining(search, entry)) {
       struct stat st;
-      if (level == nullptr) return lastError_;
-      if (fstatat(level->fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) continue;
-        return Fail(errno);
-      }
+      int entryError = 0;
+      if (const int error = Examine(search, index, st, entryError); error != 0) return error;
+      if (entryError == ENOENT) continue;
+      if (entryError != 0) return Fail(entryError);
       isDir = S_ISDIR(st.st_mode);
       // A mount point shows the mounted file system's device: it is left out.
       if (isDir && stayOnFileSystem_ && st.st_dev != window_.Named()->dev) continue;

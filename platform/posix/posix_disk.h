@@ -13,6 +13,8 @@
 
 #include "platform/disk_interface.h"
 #include "platform/posix/directory_window.h"
+#include "platform/posix/entry_stat.h"
+#include "platform/posix/entry_stat_pool.h"
 #include "platform/posix/windows_attributes.h"
 
 namespace velmaron {
@@ -53,6 +55,11 @@ class PosixDisk : public DiskInterface {
     std::size_t next = 0;
     std::uint32_t attrs = 0;
     EntryTimes times = EntryTimes::Skip;
+    dev_t dev = 0;  // the directory's own device
+    // Entries examined ahead by the pool, in listing order, and the next to use.
+    std::vector<std::size_t> aheadIndex;
+    std::vector<EntryStatPool::Examined> ahead;
+    std::size_t aheadNext = 0;
   };
   struct Handle {
     std::string path;
@@ -64,6 +71,10 @@ class PosixDisk : public DiskInterface {
   int OpenNamedPlainFile(const std::string& path);
   bool ReadListing(Level& level);
   int Advance(Search& search, TSearchRec& rec);
+  bool NeedsExamining(const Search& search, const ListedEntry& entry) const;
+  int Examine(Search& search, std::size_t index, struct stat& st, int& entryError);
+  int ExamineAhead(Search& search, std::size_t from);
+  bool FromLookup(const Level& level);
   int Fail(int error);
   const Handle* OpenHandle(THandle handle) const;
 
@@ -71,8 +82,13 @@ class PosixDisk : public DiskInterface {
   std::vector<std::unique_ptr<Search>> searches_;
   std::vector<Handle> handles_;
   WindowsAttributes windowsAttributes_;
+  FuseDevices fuseDevices_;
   int lastError_ = 0;
   bool stayOnFileSystem_ = false;
+  // Worker disks share the pool that examines a directory's entries together;
+  // the disk they came from only hands it out, so it ends with the walk.
+  std::shared_ptr<EntryStatPool> statPool_;
+  mutable std::weak_ptr<EntryStatPool> sharedStatPool_;
 };
 
 }  // namespace velmaron

@@ -16,6 +16,11 @@ std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, st
   disk->window_.Anchor(root, share);
   disk->stayOnFileSystem_ = stayOnFileSystem_;
   disk->windowsAttributes_ = windowsAttributes_;
+  disk->statPool_ = sharedStatPool_.lock();
+  if (!disk->statPool_) {
+    disk->statPool_ = std::make_shared<EntryStatPool>(workers);
+    sharedStatPool_ = disk->statPool_;
+  }
   return disk;
 }
 

@@ -1,0 +1,30 @@
+// The lstat of a directory's entry, the one call the walk makes for every
+// entry it reads a time from.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <map>
+
+namespace velmaron {
+
+// lstat of name in dirFd into st (type, device and times): 0, else errno.
+// With fromLookup the kernel answers with the attributes it holds rather than
+// asking the file system again: on FUSE a name whose cached answer has run out
+// is looked up afresh, and the lookup brings its attributes, so asking again
+// would be a second round trip for the same answer.
+int StatEntry(int dirFd, const char* name, bool fromLookup, struct stat& st);
+
+// Whether devices are FUSE mounts, each read once from the mount table; where
+// the table cannot be read the answer is no, and every lstat asks the file
+// system.
+class FuseDevices {
+ public:
+  bool Contains(dev_t dev);
+
+ private:
+  std::map<dev_t, bool> known_;
+};
+
+}  // namespace velmaron
