@@ -40,4 +40,4 @@ cmake -S . -B "${tsan}" -G Ninja -DCMAKE_CXX_COMPILER="${compiler}" -DCMAKE_BUIL
       -DVELMARON_SANITIZE_THREADS=ON -DVELMARON_WERROR=ON >/dev/null
 cmake --build "${tsan}" -j"$(nproc)" --target velmaron_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "${tsan}/tests/velmaron_tests" --gtest_filter='ParallelWalk*:PreviewDisk*'
+  "${tsan}/tests/velmaron_tests" --gtest_filter='ParallelWalk*:PreviewDisk*:EntryStatPool*:PosixWorkerDisk*'

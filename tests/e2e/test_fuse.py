@@ -137,5 +137,29 @@ class FuseWithoutWindowsAttributes(TreeCase):
                 self.assertEqual((r.code, r.err), (0, b""))
                 self.assertEqual(len(asked), questions, "".join(asked[:5]))
 
+    def test_each_entry_costs_one_round_trip_and_never_an_old_answer(self):
+        # No cache in the kernel, as on a share that others change: a plain
+        # file's time comes with the lookup of its name, asked once by a run
+        # on one thread or on many; a time changed behind the mount's back is
+        # seen by the next run.
+        share, log = self.path("share"), self.path("requests.log")
+        self.make_tree(share)
+        visible = [rel for rel in FILES if "/." not in rel]
+        no_cache = ["-o", "entry_timeout=0,attr_timeout=0,negative_timeout=0"]
+        with self.mounted(share, ["--log=" + log] + no_cache) as mount_point:
+            for jobs in ["1", "8"]:
+                with self.subTest(jobs=jobs):
+                    open(log, "w").close()
+                    r = run(["tree", "/S", "--jobs", jobs], cwd=mount_point)
+                    self.assertEqual((r.code, r.err), (0, b""))
+                    with open(log) as f:
+                        asked = [line.split()[1] for line in f if line.startswith("getattr ")]
+                    self.assertEqual({rel: asked.count("/" + rel) for rel in FILES},
+                                     {rel: int(rel in visible) for rel in FILES})
+            set_mtime(os.path.join(share, "tree/a/b/f"), local(2001, 1, 1))
+            r = run(["tree", "/S"], cwd=mount_point)
+            self.assertEqual((r.code, r.err), (0, b""))
+        self.assertEqual(self.folder_times(share)["tree"], local(2001, 1, 1))
+
 if __name__ == "__main__":
     unittest.main()
