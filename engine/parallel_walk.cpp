@@ -57,7 +57,7 @@ class ParallelWalk {
  private:
   bool Runnable() const { return !tasks_.empty() && (pending_ < kMostPendingDirectories || running_ == 0); }
   void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch);
-  void Complete(const Task& task);
+  std::optional<Task> Complete(const Task& task);
   bool Release(Node& node);
   template <typename Ready>
   void WaitUntil(Ready ready);
@@ -75,20 +75,29 @@ class ParallelWalk {
   std::atomic<bool> stop_{false};
 };
 
+// A worker goes on with what its own task made ready (the first subdirectory
+// of one it searched, the parent of the last subdirectory it settled): its
+// disk has the way there open, where another worker's would have to reach it
+// from the top, a round trip for every level on a share.
 void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
   GateLock lock(gate_);
+  std::optional<Task> next;
   for (;;) {
-    while (!finished_ && !Runnable()) gate_.Wait();
+    if (!next) {
+      while (!finished_ && !Runnable()) gate_.Wait();
+      if (finished_) return;
+      next = tasks_.top();
+      tasks_.pop();
+    }
     if (finished_) return;
-    const Task task = tasks_.top();
-    tasks_.pop();
+    const Task task = *next;
     ++running_;
     gate_.Unlock();
     // Once the walk stops nothing more is touched; the tasks only drain.
     if (!stop_.load()) Run(task, disk, scratch);
     gate_.Lock();
     --running_;
-    Complete(task);
+    next = Complete(task);
     gate_.WakeAll();
   }
 }
@@ -125,18 +134,25 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
   }
 }
 
-void ParallelWalk::Complete(const Task& task) {
+// Records a task done and makes ready what it allows; the one task this
+// worker takes on itself is returned rather than queued.
+std::optional<Task> ParallelWalk::Complete(const Task& task) {
   Node& node = *task.node;
   if (!task.settle) {
     node.searched = true;
     pending_ += node.children.size();
     node.unsettledChildren = node.children.size();
-    if (node.children.empty()) tasks_.push(Task{&node, true});
-    for (const auto& child : node.children) tasks_.push(Task{child.get(), false});
-    return;
+    if (node.children.empty()) return Task{&node, true};
+    for (std::size_t i = 1; i < node.children.size(); ++i) tasks_.push(Task{node.children[i].get(), false});
+    const Task first{node.children.front().get(), false};
+    // The bound on pending directories holds for a follow-up as for any task.
+    if (pending_ < kMostPendingDirectories) return first;
+    tasks_.push(first);
+    return std::nullopt;
   }
   node.settled = true;
-  if (node.parent != nullptr && --node.parent->unsettledChildren == 0) tasks_.push(Task{node.parent, true});
+  if (node.parent != nullptr && --node.parent->unsettledChildren == 0) return Task{node.parent, true};
+  return std::nullopt;
 }
 
 template <typename Ready>
