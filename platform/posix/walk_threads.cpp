@@ -10,6 +10,11 @@ namespace {
 
 // Enough to keep a share's round trips overlapping; more only queue up.
 constexpr std::size_t kRemoteThreads = 32;
+// A local disk whose cache is cold answers each lstat from the device: a few
+// threads keep several reads in flight (about twice as fast as one on these
+// machines, bench/cold_cache_bench.sh), and cost nothing in time when the
+// cache is warm.
+constexpr std::size_t kLocalThreads = 4;
 
 // File systems where every call may wait on a network or another process.
 bool WaitsOnRoundTrips(std::uint32_t type) {
@@ -35,12 +40,10 @@ bool WaitsOnRoundTrips(std::uint32_t type) {
 
 }  // namespace
 
-// A local disk answers from its cache faster than threads can share the
-// work: one thread walks it, as it always has.
 std::size_t WalkThreadsFor(const std::string& dir) {
   struct statfs fs;
-  if (statfs(dir.c_str(), &fs) != 0) return 1;
-  return WaitsOnRoundTrips(static_cast<std::uint32_t>(fs.f_type)) ? kRemoteThreads : 1;
+  if (statfs(dir.c_str(), &fs) != 0) return kLocalThreads;
+  return WaitsOnRoundTrips(static_cast<std::uint32_t>(fs.f_type)) ? kRemoteThreads : kLocalThreads;
 }
 
 }  // namespace velmaron
