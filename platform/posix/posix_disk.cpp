@@ -148,6 +148,7 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
   search->attrs = attrs;
   search->times = times;
   search->dev = level->dev;
+  search->fromLookup = fuseDevices_.Contains(level->dev);
   if (const int result = Advance(*search, rec); result != 0) return result;
   const std::size_t slot = FreeSlot(searches_, [](const auto& taken) { return !taken; });
   searches_[slot] = std::move(search);
@@ -186,8 +187,6 @@ bool PosixDisk::NeedsExamining(const Search& search, const ListedEntry& entry) c
          (entry.type == DT_DIR && stayOnFileSystem_);
 }
 
-bool PosixDisk::FromLookup(const Level& level) { return fuseDevices_.Contains(level.dev); }
-
 // Examines the entries from `from` on that need it, up to a bounded number
 // ahead, together through the pool: 0, or the reason the directory could not
 // be reached.
@@ -204,7 +203,7 @@ int PosixDisk::ExamineAhead(Search& search, std::size_t from) {
   }
   Level* level = Locate(search.path);
   if (level == nullptr) return lastError_;
-  statPool_->StatAll(level->fd, names, FromLookup(*level), search.ahead);
+  statPool_->StatAll(level->fd, names, search.fromLookup, search.ahead);
   return 0;
 }
 
@@ -221,11 +220,11 @@ int PosixDisk::Examine(Search& search, std::size_t index, struct stat& st, int& 
     entryError = examined.error;
   } else {
     if ((level = Locate(search.path)) == nullptr) return lastError_;
-    entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), FromLookup(*level), st);
+    entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), search.fromLookup, st);
   }
   // A file system mounted on the entry keeps its own rules for what it holds:
   // its answer is asked for afresh unless it is FUSE as well.
-  if (entryError == 0 && st.st_dev != search.dev && !fuseDevices_.Contains(st.st_dev)) {
+  if (search.fromLookup && entryError == 0 && st.st_dev != search.dev && !fuseDevices_.Contains(st.st_dev)) {
     if (level == nullptr && (level = Locate(search.path)) == nullptr) return lastError_;
     entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), false, st);
   }

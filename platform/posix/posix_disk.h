@@ -55,7 +55,8 @@ class PosixDisk : public DiskInterface {
     std::size_t next = 0;
     std::uint32_t attrs = 0;
     EntryTimes times = EntryTimes::Skip;
-    dev_t dev = 0;  // the directory's own device
+    dev_t dev = 0;            // the directory's own device
+    bool fromLookup = false;  // its entries' attributes come with their lookup (StatEntry)
     // Entries examined ahead by the pool, in listing order, and the next to use.
     std::vector<std::size_t> aheadIndex;
     std::vector<EntryStatPool::Examined> ahead;
@@ -74,7 +75,6 @@ class PosixDisk : public DiskInterface {
   bool NeedsExamining(const Search& search, const ListedEntry& entry) const;
   int Examine(Search& search, std::size_t index, struct stat& st, int& entryError);
   int ExamineAhead(Search& search, std::size_t from);
-  bool FromLookup(const Level& level);
   int Fail(int error);
   const Handle* OpenHandle(THandle handle) const;
 
