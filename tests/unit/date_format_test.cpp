@@ -6,21 +6,16 @@
 #include "front/run_program.h"
 #include "platform/date_format.h"
 #include "platform/date_parse.h"
+#include "support/dates.h"
 
 namespace velmaron {
 namespace {
 
-struct Moment {
-  int Year, Month, Day, Hour, Minute, Second, Millisecond;
-};
+using testing::Moment;
+using testing::StampOf;
 
-TStamp StampOf(const Moment& m) {
-  return CombineDateTime(EncodeDate(m.Year, m.Month, m.Day),
-                         EncodeTime(m.Hour, m.Minute, m.Second, m.Millisecond));
-}
-
-TFormatSettings Settings(const char* dateSeparator, const char* shortDateFormat,
-                         const char* longTimeFormat, const char* timeSeparator = ":") {
+TFormatSettings Settings(const char* dateSeparator, const char* shortDateFormat, const char* longTimeFormat,
+                         const char* timeSeparator = ":") {
   TFormatSettings s;
   s.DateSeparator = dateSeparator;
   s.ShortDateFormat = shortDateFormat;
@@ -146,8 +141,8 @@ TEST(FormatDefault, ParseReadsItBackToTheSecond) {
       double moment = anyMoment(random);
       if (i % 10 == 0) moment = std::floor(moment);
       const TStampFields f = DecodeStamp(moment);
-      const TStamp expected = CombineDateTime(EncodeDate(f.Year, f.Month, f.Day),
-                                              EncodeTime(f.Hour, f.Minute, f.Second, 0));
+      const TStamp expected =
+          CombineDateTime(EncodeDate(f.Year, f.Month, f.Day), EncodeTime(f.Hour, f.Minute, f.Second, 0));
       const std::string text = FormatDefault(moment, settings);
       TStamp parsed = 0;
       ASSERT_NO_THROW(parsed = ParseStamp(text, settings, 2026)) << text;

@@ -7,21 +7,15 @@
 
 #include "platform/date_format.h"
 #include "platform/date_parse.h"
+#include "support/dates.h"
 
 namespace velmaron {
 namespace {
 
 constexpr int CurrentYear = 2026;
 
-// Year 0 stands for a time without a date.
-struct Moment {
-  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
-};
-
-TStamp StampOf(const Moment& m) {
-  const TStamp time = EncodeTime(m.Hour, m.Minute, m.Second, m.Millisecond);
-  return m.Year == 0 ? time : CombineDateTime(EncodeDate(m.Year, m.Month, m.Day), time);
-}
+using testing::Moment;
+using testing::StampOf;
 
 TFormatSettings Settings(const char* dateSeparator, const char* shortDateFormat,
                          const char* timeSeparator = ":") {
@@ -115,11 +109,21 @@ TEST(ParseStamp, RejectsEverythingElse) {
 
 TEST(ParseStamp, ImpossibleDatesAndTimes) {
   const RejectedCase cases[] = {
-      {"31.02.2008", DayFirst}, {"29.02.2009", DayFirst},    {"29.02.1900", DayFirst},
-      {"31.11.2008", DayFirst}, {"0.11.2008", DayFirst},     {"12.0.2008", DayFirst},
-      {"12.13.2008", DayFirst}, {"12.11.0000", DayFirst},    {"12.11.000", DayFirst},
-      {"30.02", DayFirst},      {"12.11.2008 24:00", DayFirst}, {"12.11.2008 23:60", DayFirst},
-      {"12.11.2008 23:59:60", DayFirst}, {"24:00", DayFirst}, {"23:60", DayFirst},
+      {"31.02.2008", DayFirst},
+      {"29.02.2009", DayFirst},
+      {"29.02.1900", DayFirst},
+      {"31.11.2008", DayFirst},
+      {"0.11.2008", DayFirst},
+      {"12.0.2008", DayFirst},
+      {"12.13.2008", DayFirst},
+      {"12.11.0000", DayFirst},
+      {"12.11.000", DayFirst},
+      {"30.02", DayFirst},
+      {"12.11.2008 24:00", DayFirst},
+      {"12.11.2008 23:60", DayFirst},
+      {"12.11.2008 23:59:60", DayFirst},
+      {"24:00", DayFirst},
+      {"23:60", DayFirst},
       {"23:59:60", DayFirst},
   };
   for (const RejectedCase& c : cases) ExpectRejected(c);
@@ -210,9 +214,14 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   const RejectedCase rejected[] = {
-      {"13:00 PM", DayFirst}, {"0:30 AM", DayFirst},   {"PM 0:30", DayFirst},
-      {"PM 1:30 PM", DayFirst}, {"1:30 p", DayFirst},  {"PM", DayFirst},
-      {"1:30 nach", german},   {"12.11.2008 13:00 PM", DayFirst},
+      {"13:00 PM", DayFirst},
+      {"0:30 AM", DayFirst},
+      {"PM 0:30", DayFirst},
+      {"PM 1:30 PM", DayFirst},
+      {"1:30 p", DayFirst},
+      {"PM", DayFirst},
+      {"1:30 nach", german},
+      {"12.11.2008 13:00 PM", DayFirst},
       {"12.11.2008 AM 1:30 PM", DayFirst},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
@@ -257,9 +266,9 @@ TEST(ParseStamp, MarkersIgnoreCaseInTheLocalesCharacterSet) {
   const TFormatSettings greek = WithMarkers("πμ", "μμ");
   const TFormatSettings turkish = WithMarkers("ÖÖ", "ÖS");
   const AcceptedCase cases[] = {
-      {"1:44 ΜΜ", greek, {0, 0, 0, 13, 44}},   {"1:44 Μμ", greek, {0, 0, 0, 13, 44}},
-      {"ΠΜ 1:44", greek, {0, 0, 0, 1, 44}},    {"1:44 ös", turkish, {0, 0, 0, 13, 44}},
-      {"1:44 öö", turkish, {0, 0, 0, 1, 44}},  {"1:44 ÖS", turkish, {0, 0, 0, 13, 44}},
+      {"1:44 ΜΜ", greek, {0, 0, 0, 13, 44}},  {"1:44 Μμ", greek, {0, 0, 0, 13, 44}},
+      {"ΠΜ 1:44", greek, {0, 0, 0, 1, 44}},   {"1:44 ös", turkish, {0, 0, 0, 13, 44}},
+      {"1:44 öö", turkish, {0, 0, 0, 1, 44}}, {"1:44 ÖS", turkish, {0, 0, 0, 13, 44}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   ExpectRejected({"1:44 ΜΝ", greek});
@@ -284,11 +293,11 @@ TEST(ParseStamp, WhatMayFollowTheTime) {
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   const RejectedCase rejected[] = {
-      {"12.11.2008 13:44 xyz", DayFirst},     {"12.11.2008 13xyz", DayFirst},
-      {"12.11.2008 1:44 PM PM", DayFirst},    {"12.11.2008 1:44:55 p.m.x", DayFirst},
-      {"12.11.2008 13:44 UTC", berlin},       {"12.11.2008 13:44 CETX", berlin},
-      {"12.11.2008 13:44 +0200", DayFirst},   {"12.11.2008 13:44:55 -5", DayFirst},
-      {"12.11.2008 13時44分", DayFirst},     {"12.11.2008 13:44 -0330", saoPaulo},
+      {"12.11.2008 13:44 xyz", DayFirst},   {"12.11.2008 13xyz", DayFirst},
+      {"12.11.2008 1:44 PM PM", DayFirst},  {"12.11.2008 1:44:55 p.m.x", DayFirst},
+      {"12.11.2008 13:44 UTC", berlin},     {"12.11.2008 13:44 CETX", berlin},
+      {"12.11.2008 13:44 +0200", DayFirst}, {"12.11.2008 13:44:55 -5", DayFirst},
+      {"12.11.2008 13時44分", DayFirst},    {"12.11.2008 13:44 -0330", saoPaulo},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
 }
@@ -321,8 +330,8 @@ TEST(ParseStamp, MarkersInEveryCommonSpelling) {
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   const RejectedCase rejected[] = {
-      {"2:05 .pm", english}, {"2:05 p.n.", english}, {"1:44 OS", turkish}, {"1:44 O\u0301S", turkish},
-      {"1:44 \u110b\u1169", korean},
+      {"2:05 .pm", english},      {"2:05 p.n.", english},        {"1:44 OS", turkish},
+      {"1:44 O\u0301S", turkish}, {"1:44 \u110b\u1169", korean},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
   std::setlocale(LC_ALL, saved.c_str());
@@ -361,11 +370,8 @@ TEST(ParseStamp, SeparatorsOfTheSettings) {
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
 
   const RejectedCase rejected[] = {
-      {"12112008", noDateSeparator},
-      {"12.11.2008", noDateSeparator},
-      {"13:44", noTimeSeparator},
-      {"12/11/2008", DayFirst},
-      {"13.44.55.5", decimalComma},
+      {"12112008", noDateSeparator}, {"12.11.2008", noDateSeparator}, {"13:44", noTimeSeparator},
+      {"12/11/2008", DayFirst},      {"13.44.55.5", decimalComma},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
 }
