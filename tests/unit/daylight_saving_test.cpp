@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "platform/posix/posix_disk.h"
 #include "support/dates.h"
 #include "support/recording_console.h"
+#include "support/scratch_folder.h"
 #include "support/zone_guard.h"
 
 namespace velmaron {
@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 using testing::RecordingConsole;
+using testing::ScratchFolder;
 using testing::TimeTOf;
 using testing::ZoneGuard;
 
@@ -35,13 +36,6 @@ const sys_seconds kRepeatDay = sys_days{2007y / October / 28};
 
 class DaylightSavingRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("velmaron-dst-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   // layout: relative path -> instant; a path ending in "/" is a directory.
   void Make(const std::map<std::string, sys_seconds>& layout) {
     fs::remove_all(root);
@@ -78,7 +72,8 @@ class DaylightSavingRun : public ::testing::Test {
     EXPECT_EQ(console.output, "");
   }
 
-  fs::path root;
+  ScratchFolder scratch{"velmaron-dst"};
+  const fs::path root = scratch.Path();
 };
 
 TEST_F(DaylightSavingRun, CurrentTimeIsTheClocksInstantInEveryHour) {
