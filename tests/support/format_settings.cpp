@@ -2,11 +2,17 @@
 
 namespace velmaron::testing {
 
-TFormatSettings GermanLike() {
+TFormatSettings NumericSettings(const char* dateSeparator, const char* shortDateFormat,
+                                const char* timeSeparator) {
   TFormatSettings s;
-  s.DateSeparator = ".";
-  s.TimeSeparator = ":";
-  s.ShortDateFormat = "dd.mm.yyyy";
+  s.DateSeparator = dateSeparator;
+  s.ShortDateFormat = shortDateFormat;
+  s.TimeSeparator = timeSeparator;
+  return s;
+}
+
+TFormatSettings GermanLike() {
+  TFormatSettings s = NumericSettings(".", "dd.mm.yyyy");
   s.LongTimeFormat = BuildLongTimeFormat(true, false, false);
   return s;
 }

@@ -8,6 +8,7 @@
 #include "platform/date_format.h"
 #include "platform/date_parse.h"
 #include "support/dates.h"
+#include "support/format_settings.h"
 
 namespace velmaron {
 namespace {
@@ -15,18 +16,10 @@ namespace {
 constexpr int CurrentYear = 2026;
 
 using testing::Moment;
+using testing::NumericSettings;
 using testing::StampOf;
 
-TFormatSettings Settings(const char* dateSeparator, const char* shortDateFormat,
-                         const char* timeSeparator = ":") {
-  TFormatSettings s;
-  s.DateSeparator = dateSeparator;
-  s.ShortDateFormat = shortDateFormat;
-  s.TimeSeparator = timeSeparator;
-  return s;
-}
-
-const TFormatSettings DayFirst = Settings(".", "dd.mm.yyyy");
+const TFormatSettings DayFirst = NumericSettings(".", "dd.mm.yyyy");
 
 // Day-first settings whose morning and afternoon markers are am and pm.
 TFormatSettings WithMarkers(const char* am, const char* pm) {
@@ -144,18 +137,18 @@ TEST(ParseStamp, YearWindowForShortYears) {
 }
 
 TEST(ParseStamp, OrderOfNumbersFollowsTheFirstDateLetter) {
-  const TFormatSettings monthFirst = Settings(".", "mm.dd.yyyy");
-  const TFormatSettings yearFirst = Settings("-", "yyyy/mm/dd");
+  const TFormatSettings monthFirst = NumericSettings(".", "mm.dd.yyyy");
+  const TFormatSettings yearFirst = NumericSettings("-", "yyyy/mm/dd");
   const AcceptedCase cases[] = {
       {"12.11.2008 13.44", monthFirst, {2008, 12, 11, 13}},
-      {"12.11.2008", Settings(".", "DD.MM.YYYY"), {2008, 11, 12}},
-      {"12.11.2008", Settings(".", "M.d.yy"), {2008, 12, 11}},
-      {"12.11.2008", Settings(".", ""), {2008, 12, 11}},
-      {"12.11.2008", Settings(".", "dddd d/m/yyyy"), {2008, 11, 12}},
+      {"12.11.2008", NumericSettings(".", "DD.MM.YYYY"), {2008, 11, 12}},
+      {"12.11.2008", NumericSettings(".", "M.d.yy"), {2008, 12, 11}},
+      {"12.11.2008", NumericSettings(".", ""), {2008, 12, 11}},
+      {"12.11.2008", NumericSettings(".", "dddd d/m/yyyy"), {2008, 11, 12}},
       {"2008-11-12", yearFirst, {2008, 11, 12}},
       {"08-11-12", yearFirst, {2008, 11, 12}},
-      {"2008-11-12", Settings("-", "ee/m/d"), {2008, 11, 12}},
-      {"2008-11-12", Settings("-", "'Day' yyyy/mm/dd"), {2008, 11, 12}},
+      {"2008-11-12", NumericSettings("-", "ee/m/d"), {2008, 11, 12}},
+      {"2008-11-12", NumericSettings("-", "'Day' yyyy/mm/dd"), {2008, 11, 12}},
       // Two numbers are day and month of the current year.
       {"12.11", DayFirst, {CurrentYear, 11, 12}},
       {"12.11.", DayFirst, {CurrentYear, 11, 12}},
@@ -163,21 +156,21 @@ TEST(ParseStamp, OrderOfNumbersFollowsTheFirstDateLetter) {
       {"12.11", monthFirst, {CurrentYear, 12, 11}},
       {"11-12", yearFirst, {CurrentYear, 11, 12}},
       // A picture that names the day before the month after the year.
-      {"2007.04.03", Settings(".", "yyyy/dd/mm"), {2007, 3, 4}},
-      {"07.04.03", Settings(".", "yy/dd/mm"), {2007, 3, 4}},
-      {"04.03", Settings(".", "yyyy/dd/mm"), {CurrentYear, 3, 4}},
+      {"2007.04.03", NumericSettings(".", "yyyy/dd/mm"), {2007, 3, 4}},
+      {"07.04.03", NumericSettings(".", "yy/dd/mm"), {2007, 3, 4}},
+      {"04.03", NumericSettings(".", "yyyy/dd/mm"), {CurrentYear, 3, 4}},
       // Any order the picture names in full.
-      {"11.2008.12", Settings(".", "mm/yyyy/dd"), {2008, 11, 12}},
-      {"12.2008.11", Settings(".", "d/yy/m"), {2008, 11, 12}},
+      {"11.2008.12", NumericSettings(".", "mm/yyyy/dd"), {2008, 11, 12}},
+      {"12.2008.11", NumericSettings(".", "d/yy/m"), {2008, 11, 12}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   ExpectRejected({"29.02", DayFirst});  // 2026 is no leap year
-  ExpectRejected({"2007.03.13", Settings(".", "yyyy/dd/mm")});
+  ExpectRejected({"2007.03.13", NumericSettings(".", "yyyy/dd/mm")});
 }
 
 // Years written in an era that starts 543 years before the calendar's.
 TEST(ParseStamp, YearsOfAnEraAreReadInThatEra) {
-  TFormatSettings buddhist = Settings("/", "dd/mm/yyyy");
+  TFormatSettings buddhist = NumericSettings("/", "dd/mm/yyyy");
   buddhist.EraYearOffset = 543;
   const AcceptedCase cases[] = {
       {"12/11/2551", buddhist, {2008, 11, 12}},
@@ -353,10 +346,10 @@ TEST(ParseStamp, MarkersAreReadInTheCharacterSetOfTheSettingsLocale) {
 }
 
 TEST(ParseStamp, SeparatorsOfTheSettings) {
-  const TFormatSettings noDateSeparator = Settings("", "ddmmyyyy");
-  const TFormatSettings noTimeSeparator = Settings(".", "dd.mm.yyyy", "");
-  const TFormatSettings blankSeparator = Settings(" ", "dd mm yyyy");
-  TFormatSettings decimalComma = Settings(".", "dd.mm.yyyy", ".");
+  const TFormatSettings noDateSeparator = NumericSettings("", "ddmmyyyy");
+  const TFormatSettings noTimeSeparator = NumericSettings(".", "dd.mm.yyyy", "");
+  const TFormatSettings blankSeparator = NumericSettings(" ", "dd mm yyyy");
+  TFormatSettings decimalComma = NumericSettings(".", "dd.mm.yyyy", ".");
   decimalComma.DecimalSeparator = ",";
   const AcceptedCase cases[] = {
       {"13:44", noDateSeparator, {0, 0, 0, 13, 44}},
@@ -365,7 +358,7 @@ TEST(ParseStamp, SeparatorsOfTheSettings) {
       {"12 11 2008 13:44", blankSeparator, {2008, 11, 12, 13, 44}},
       {"12 11", blankSeparator, {CurrentYear, 11, 12}},
       {"12.11.2008 13.44.55,5", decimalComma, {2008, 11, 12, 13, 44, 55, 5}},
-      {"11/12/2008 1:44:55 PM", Settings("/", "m/d/yy"), {2008, 11, 12, 13, 44, 55}},
+      {"11/12/2008 1:44:55 PM", NumericSettings("/", "m/d/yy"), {2008, 11, 12, 13, 44, 55}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
 
