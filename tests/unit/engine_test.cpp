@@ -3,19 +3,16 @@
 #include <optional>
 
 #include "engine/touch.h"
-#include "front/printers.h"
 #include "support/dates.h"
 #include "support/memory_disk.h"
-#include "support/recorded_errors.h"
-#include "support/recording_console.h"
+#include "support/recorded_run.h"
 
 namespace velmaron {
 namespace {
 
 using testing::Dos;
 using testing::MemoryDisk;
-using testing::RecordedErrors;
-using testing::RecordingConsole;
+using testing::RecordedRun;
 
 // A given local time, as the front end hands it over in a zone that is UTC all year.
 std::optional<TMoment> Given(TStamp local) { return MemoryDisk::UtcMoment(StampToDosDate(local)); }
@@ -28,14 +25,8 @@ const std::optional<TMoment> kFromEntries = std::nullopt;
 
 // A disk with the console and standard error of a run on it. A test whose
 // cases each need a tree of their own builds a fresh world per case.
-struct EngineWorld {
-  void Touch(const std::string& dir, bool recurse, bool newest, const std::optional<TMoment>& stamp) {
-    RunPrinter printer(console, errors.diagnostics);
-    TouchDirectory(disk, printer, dir, recurse, newest, stamp);
-  }
+struct EngineWorld : RecordedRun {
   MemoryDisk disk;
-  RecordingConsole console;
-  RecordedErrors errors;
 };
 
 class EngineTest : public ::testing::Test, protected EngineWorld {};
@@ -46,7 +37,7 @@ TEST_F(EngineTest, SubdirectoriesComeFirstInSearchOrderAndTheNamedDirectoryLast)
   disk.AddDir("top/B", Dos(2000, 1, 1));
   disk.AddDir("top/B/C", Dos(2000, 1, 1));
   const TDosDate given = Dos(2008, 11, 12, 13, 44, 54);
-  Touch("top", true, false, At(2008, 11, 12, 13, 44, 55));
+  Touch(disk, "top", true, false, At(2008, 11, 12, 13, 44, 55));
   const std::string d = std::to_string(given);
   EXPECT_EQ(disk.SetLog(),
             (std::vector<std::string>{"top/E=" + d, "top/B/C=" + d, "top/B=" + d, "top=" + d}));
@@ -58,7 +49,7 @@ TEST_F(EngineTest, ParentsTakeTheirSubdirectoriesNewTimes) {
   disk.AddDir("top/only", Dos(2020, 1, 1));
   disk.AddFile("top/only/a.jpg", Dos(2003, 5, 6, 7, 8, 10));
   disk.AddFile("top/only/b.jpg", Dos(2004, 1, 1));
-  Touch("top", true, false, kFromEntries);
+  Touch(disk, "top", true, false, kFromEntries);
   EXPECT_EQ(disk.TimeOf("top/only"), Dos(2003, 5, 6, 7, 8, 10));
   EXPECT_EQ(disk.TimeOf("top"), Dos(2003, 5, 6, 7, 8, 10));
 }
@@ -78,7 +69,7 @@ TEST_F(EngineTest, OldestAndNewestIgnoreHiddenAndSystemEntries) {
     w.disk.AddFile("top/a", Dos(2001, 2, 3));
     w.disk.AddFile("top/b", Dos(2005, 6, 7));
     w.disk.AddFile("top/c", Dos(2003, 1, 1));
-    w.Touch("top", true, c.newest, kFromEntries);
+    w.Touch(w.disk, "top", true, c.newest, kFromEntries);
     EXPECT_EQ(w.disk.TimeOf("top"), c.expected) << "newest=" << c.newest;
     // A hidden subdirectory is neither entered nor counted.
     EXPECT_EQ(w.disk.TimeOf("top/hidden-dir"), Dos(1985, 1, 1));
@@ -109,7 +100,7 @@ TEST_F(EngineTest, OldestAndNewestAreChosenByInstantNotByLocalReading) {
     w.disk.AddDir("top", Dos(2020, 1, 1));
     w.disk.AddFile("top/later-reading", summer);
     w.disk.AddFile("top/earlier-reading", winter);
-    w.Touch("top", false, newest, kFromEntries);
+    w.Touch(w.disk, "top", false, newest, kFromEntries);
     const TMoment& chosen = newest ? winter : summer;
     EXPECT_EQ(w.disk.MomentOf("top").Exact, (TInstant{chosen.Exact.Seconds - 1, 0})) << newest;
     EXPECT_EQ(w.disk.TimeOf("top"), chosen.Local) << newest;
@@ -127,7 +118,7 @@ TEST_F(EngineTest, NoDateIsPassedOnAndItsFailureReportedWithTheReason) {
   for (const auto& [stamp, line] : cases) {
     EngineWorld w;
     w.disk.AddDir("empty", Dos(2020, 1, 1));
-    w.Touch("empty", false, false, stamp);
+    w.Touch(w.disk, "empty", false, false, stamp);
     EXPECT_EQ(w.console.output, "Error 87\r\n") << line;
     EXPECT_EQ(w.errors.lines, std::vector<std::string>{line});
     EXPECT_TRUE(w.errors.diagnostics.AnyFailure());
@@ -149,7 +140,7 @@ TEST_F(EngineTest, FailuresAreReportedOrPassedOverAndTheWalkGoesOn) {
   disk.FailOpen("top/unopenable");
   disk.FailSearch("top/unsearchable", 21);
   const std::string d = std::to_string(Dos(2010, 1, 1));
-  Touch("top", true, false, At(2010, 1, 1));
+  Touch(disk, "top", true, false, At(2010, 1, 1));
   EXPECT_EQ(console.output, "Error 5\r\n");
   EXPECT_EQ(errors.lines, (std::vector<std::string>{"velmaron: top/denied: Access is denied",
                                                     "velmaron: top/unopenable: Access is denied",
@@ -166,7 +157,7 @@ TEST_F(EngineTest, ACleanWalkReportsNothing) {
   disk.AddDir("top/.hidden/x", Dos(2020, 1, 1));
   disk.FailOpen("top/.hidden/x");
   disk.AddFile("top/f", Dos(2001, 1, 1));
-  Touch("top", true, false, kFromEntries);
+  Touch(disk, "top", true, false, kFromEntries);
   EXPECT_EQ(console.output, "");
   EXPECT_EQ(errors.lines, std::vector<std::string>{});
   EXPECT_FALSE(errors.diagnostics.AnyFailure());
@@ -201,7 +192,7 @@ TEST_F(EngineTest, WhatCannotBeReadOrFoundIsNamedWithItsReason) {
     w.disk.AddDir("top", Dos(2020, 1, 1));
     w.disk.AddFile("top/f", Dos(2001, 1, 1));
     w.disk.FailEntryTimes("top", 13);
-    w.Touch(c.name, c.recurse, false, c.stamp);
+    w.Touch(w.disk, c.name, c.recurse, false, c.stamp);
     EXPECT_EQ(w.console.output, c.out);
     EXPECT_EQ(w.errors.lines, c.err);
     const bool set = std::string(c.name) == "top" && c.stamp.has_value();
@@ -218,7 +209,7 @@ TEST_F(EngineTest, AnInvalidEntryTimeEndsTheWalkWithEverySearchClosed) {
   disk.AddDir("top/b/deep", Dos(2020, 1, 1));
   disk.AddFile("top/b/deep/bad", Dos(2001, 13, 1));  // month 13
   disk.AddDir("top/c", Dos(2020, 1, 1));
-  EXPECT_THROW(Touch("top", true, false, kFromEntries), EConvertError);
+  EXPECT_THROW(Touch(disk, "top", true, false, kFromEntries), EConvertError);
   EXPECT_EQ(disk.OpenSearches(), 0);
   EXPECT_EQ(disk.OpenHandles(), 0);
   // What was set before the fault keeps its new time; nothing after it is set.
@@ -228,7 +219,7 @@ TEST_F(EngineTest, AnInvalidEntryTimeEndsTheWalkWithEverySearchClosed) {
 TEST_F(EngineTest, TheNamedDirectoryIsSetEvenWhenHiddenAndNothingElseWithoutRecurse) {
   disk.AddDir("top", Dos(2020, 1, 1), faHidden | faSysFile);
   disk.AddDir("top/sub", Dos(2020, 1, 1));
-  Touch("top", false, false, At(2011, 3, 4, 10, 0, 3));
+  Touch(disk, "top", false, false, At(2011, 3, 4, 10, 0, 3));
   EXPECT_EQ(disk.TimeOf("top"), Dos(2011, 3, 4, 10, 0, 2));
   EXPECT_EQ(disk.TimeOf("top/sub"), Dos(2020, 1, 1));
 }

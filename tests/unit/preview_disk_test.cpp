@@ -12,6 +12,7 @@
 #include "support/format_settings.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
+#include "support/recorded_run.h"
 #include "support/recording_console.h"
 
 namespace velmaron {
@@ -21,6 +22,7 @@ using testing::Dos;
 using testing::GermanLike;
 using testing::MemoryDisk;
 using testing::RecordedErrors;
+using testing::RecordedRun;
 using testing::RecordingConsole;
 
 const TDosDate kCopied = Dos(2020, 1, 1);
@@ -123,10 +125,8 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
     MakeTree(previewed);
     MakeTree(run);
     const Listing before = Parse(Preview(previewed, c.newest, c.stamp));
-    RecordingConsole console;
-    RecordedErrors errors;
-    RunPrinter printer(console, errors.diagnostics);
-    TouchDirectory(run, printer, "top", true, c.newest, c.stamp);
+    RecordedRun walk;
+    walk.Touch(run, "top", true, c.newest, c.stamp);
 
     std::vector<std::string> setOrder;
     for (const std::string& entry : run.SetLog()) {
@@ -143,7 +143,7 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
     EXPECT_EQ(listedSet, setOrder);
     EXPECT_EQ(before.errors,
               derived ? std::vector<std::string>{"Error 87 top/empty"} : std::vector<std::string>{});
-    EXPECT_EQ(console.output, derived ? "Error 87\r\n" : "");
+    EXPECT_EQ(walk.console.output, derived ? "Error 87\r\n" : "");
     EXPECT_EQ(previewed.SetLog(), std::vector<std::string>{});
 
     const Listing after = Parse(Preview(run, c.newest, c.stamp));
@@ -173,10 +173,7 @@ TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
       "28.10.2007 02:30:00 +0100  top\r\n";
   EXPECT_EQ(Preview(disk, true, kFromEntries), listed);
 
-  RecordingConsole console;
-  RecordedErrors errors;
-  RunPrinter printer(console, errors.diagnostics);
-  TouchDirectory(disk, printer, "top", true, true, kFromEntries);
+  RecordedRun().Touch(disk, "top", true, true, kFromEntries);
   EXPECT_EQ(disk.MomentOf("top").Exact, winter.Exact);
   std::string again = listed;
   for (const char* path : {"top/a", "top/b", "top\r"}) again.replace(again.find(path), 0, "=");
