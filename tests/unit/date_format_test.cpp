@@ -6,26 +6,20 @@
 #include "front/run_program.h"
 #include "platform/date_format.h"
 #include "platform/date_parse.h"
+#include "support/dates.h"
+#include "support/format_settings.h"
 
 namespace velmaron {
 namespace {
 
-struct Moment {
-  int Year, Month, Day, Hour, Minute, Second, Millisecond;
-};
+using testing::Moment;
+using testing::StampOf;
 
-TStamp StampOf(const Moment& m) {
-  return CombineDateTime(EncodeDate(m.Year, m.Month, m.Day),
-                         EncodeTime(m.Hour, m.Minute, m.Second, m.Millisecond));
-}
-
-TFormatSettings Settings(const char* dateSeparator, const char* shortDateFormat,
-                         const char* longTimeFormat, const char* timeSeparator = ":") {
-  TFormatSettings s;
-  s.DateSeparator = dateSeparator;
-  s.ShortDateFormat = shortDateFormat;
+// The numeric settings with a clock and the markers written in capitals.
+TFormatSettings WritingSettings(const char* dateSeparator, const char* shortDateFormat,
+                                const char* longTimeFormat, const char* timeSeparator = ":") {
+  TFormatSettings s = testing::NumericSettings(dateSeparator, shortDateFormat, timeSeparator);
   s.LongTimeFormat = longTimeFormat;
-  s.TimeSeparator = timeSeparator;
   s.TimeAMString = "AM";
   s.TimePMString = "PM";
   return s;
@@ -74,7 +68,7 @@ TEST(FormatPicture, FieldsOfThePicture) {
       {"d 'ab", Sunday, "2 ab"},
       {"x z, d", Sunday, "x z, 2"},
   };
-  const TFormatSettings settings = Settings(".", "", "");
+  const TFormatSettings settings = WritingSettings(".", "", "");
   for (const Case& c : cases) {
     EXPECT_EQ(FormatPicture(c.Picture, StampOf(c.At), settings), c.Expected) << c.Picture;
   }
@@ -82,8 +76,8 @@ TEST(FormatPicture, FieldsOfThePicture) {
 
 TEST(FormatPicture, SeparatorFieldsTakeTheSettings) {
   const TStamp at = StampOf(Sunday);
-  EXPECT_EQ(FormatPicture("dd/mm/yyyy hh:nn", at, Settings("", "", "", ".")), "02112008 03.04");
-  EXPECT_EQ(FormatPicture("dd/mm/yyyy hh:nn", at, Settings("-", "", "", "")), "02-11-2008 0304");
+  EXPECT_EQ(FormatPicture("dd/mm/yyyy hh:nn", at, WritingSettings("", "", "", ".")), "02112008 03.04");
+  EXPECT_EQ(FormatPicture("dd/mm/yyyy hh:nn", at, WritingSettings("-", "", "", "")), "02-11-2008 0304");
 }
 
 TEST(FormatDefault, TimeOnlyWhenHoursMinutesOrSecondsAreSet) {
@@ -97,7 +91,7 @@ TEST(FormatDefault, TimeOnlyWhenHoursMinutesOrSecondsAreSet) {
       {{2008, 11, 12, 0, 0, 1, 0}, "12.11.2008 00:00:01"},
       {Afternoon, "12.11.2008 13:44:55"},
   };
-  const TFormatSettings settings = Settings(".", "dd/mm/yyyy", "hh:mm:ss");
+  const TFormatSettings settings = WritingSettings(".", "dd/mm/yyyy", "hh:mm:ss");
   for (const Case& c : cases) {
     EXPECT_EQ(FormatDefault(StampOf(c.At), settings), c.Expected) << c.Expected;
   }
@@ -112,11 +106,11 @@ TEST(FormatDefault, UsageHintOfTheSettings) {
     const char* Hint;
   };
   const Case cases[] = {
-      {Settings(".", "dd/mm/yyyy", "hh:mm:ss"), "12.11.3333 13:44:55", "DD.MM.YYYY HH:NN:SS"},
-      {Settings("-", "yyyy/mm/dd", "hh:mm:ss"), "3333-11-12 13:44:55", "YYYY-MM-DD HH:NN:SS"},
-      {Settings("/", "mm/dd/yyyy", "h:mm:ss AMPM"), "11/12/3333 1:44:55 PM", "MM/DD/YYYY 1:NN:SS PM"},
-      {Settings(".", "dd/mm/yy", "hh:mm:ss"), "12.11.33 13:44:55", "DD.MM.33 HH:NN:SS"},
-      {Settings("-", "dd/mmm/yyyy", "hh:mm:ss"), "12-Nov-3333 13:44:55", "DD-Nov-YYYY HH:NN:SS"},
+      {WritingSettings(".", "dd/mm/yyyy", "hh:mm:ss"), "12.11.3333 13:44:55", "DD.MM.YYYY HH:NN:SS"},
+      {WritingSettings("-", "yyyy/mm/dd", "hh:mm:ss"), "3333-11-12 13:44:55", "YYYY-MM-DD HH:NN:SS"},
+      {WritingSettings("/", "mm/dd/yyyy", "h:mm:ss AMPM"), "11/12/3333 1:44:55 PM", "MM/DD/YYYY 1:NN:SS PM"},
+      {WritingSettings(".", "dd/mm/yy", "hh:mm:ss"), "12.11.33 13:44:55", "DD.MM.33 HH:NN:SS"},
+      {WritingSettings("-", "dd/mmm/yyyy", "hh:mm:ss"), "12-Nov-3333 13:44:55", "DD-Nov-YYYY HH:NN:SS"},
   };
   const TStamp sample = StampOf({3333, 11, 12, 13, 44, 55, 0});
   for (const Case& c : cases) {
@@ -128,14 +122,14 @@ TEST(FormatDefault, UsageHintOfTheSettings) {
 
 // What the default form writes, the parse reads back to the second.
 TEST(FormatDefault, ParseReadsItBackToTheSecond) {
-  TFormatSettings dayFirst = Settings(".", "dd/mm/yyyy", "hh:mm:ss");
-  TFormatSettings monthFirstSuffix = Settings("/", "m/d/yyyy", "h:mm:ss AMPM");
-  TFormatSettings yearFirst = Settings("-", "yyyy/mm/dd", "hh:mm:ss", ".");
+  TFormatSettings dayFirst = WritingSettings(".", "dd/mm/yyyy", "hh:mm:ss");
+  TFormatSettings monthFirstSuffix = WritingSettings("/", "m/d/yyyy", "h:mm:ss AMPM");
+  TFormatSettings yearFirst = WritingSettings("-", "yyyy/mm/dd", "hh:mm:ss", ".");
   yearFirst.DecimalSeparator = ",";
-  TFormatSettings prefixMarker = Settings(".", "d/m/yyyy", "AMPM hh:mm:ss");
+  TFormatSettings prefixMarker = WritingSettings(".", "d/m/yyyy", "AMPM hh:mm:ss");
   prefixMarker.TimeAMString = "vorm.";
   prefixMarker.TimePMString = "nachm.";
-  TFormatSettings blankDate = Settings(" ", "dd/mm/yyyy", "h:mm:ss");
+  TFormatSettings blankDate = WritingSettings(" ", "dd/mm/yyyy", "h:mm:ss");
   const TFormatSettings all[] = {dayFirst, monthFirstSuffix, yearFirst, prefixMarker, blankDate};
 
   std::mt19937_64 random(20081112);
@@ -146,8 +140,8 @@ TEST(FormatDefault, ParseReadsItBackToTheSecond) {
       double moment = anyMoment(random);
       if (i % 10 == 0) moment = std::floor(moment);
       const TStampFields f = DecodeStamp(moment);
-      const TStamp expected = CombineDateTime(EncodeDate(f.Year, f.Month, f.Day),
-                                              EncodeTime(f.Hour, f.Minute, f.Second, 0));
+      const TStamp expected =
+          CombineDateTime(EncodeDate(f.Year, f.Month, f.Day), EncodeTime(f.Hour, f.Minute, f.Second, 0));
       const std::string text = FormatDefault(moment, settings);
       TStamp parsed = 0;
       ASSERT_NO_THROW(parsed = ParseStamp(text, settings, 2026)) << text;

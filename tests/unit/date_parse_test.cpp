@@ -7,32 +7,19 @@
 
 #include "platform/date_format.h"
 #include "platform/date_parse.h"
+#include "support/dates.h"
+#include "support/format_settings.h"
 
 namespace velmaron {
 namespace {
 
 constexpr int CurrentYear = 2026;
 
-// Year 0 stands for a time without a date.
-struct Moment {
-  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
-};
+using testing::Moment;
+using testing::NumericSettings;
+using testing::StampOf;
 
-TStamp StampOf(const Moment& m) {
-  const TStamp time = EncodeTime(m.Hour, m.Minute, m.Second, m.Millisecond);
-  return m.Year == 0 ? time : CombineDateTime(EncodeDate(m.Year, m.Month, m.Day), time);
-}
-
-TFormatSettings Settings(const char* dateSeparator, const char* shortDateFormat,
-                         const char* timeSeparator = ":") {
-  TFormatSettings s;
-  s.DateSeparator = dateSeparator;
-  s.ShortDateFormat = shortDateFormat;
-  s.TimeSeparator = timeSeparator;
-  return s;
-}
-
-const TFormatSettings DayFirst = Settings(".", "dd.mm.yyyy");
+const TFormatSettings DayFirst = NumericSettings(".", "dd.mm.yyyy");
 
 // Day-first settings whose morning and afternoon markers are am and pm.
 TFormatSettings WithMarkers(const char* am, const char* pm) {
@@ -115,11 +102,21 @@ TEST(ParseStamp, RejectsEverythingElse) {
 
 TEST(ParseStamp, ImpossibleDatesAndTimes) {
   const RejectedCase cases[] = {
-      {"31.02.2008", DayFirst}, {"29.02.2009", DayFirst},    {"29.02.1900", DayFirst},
-      {"31.11.2008", DayFirst}, {"0.11.2008", DayFirst},     {"12.0.2008", DayFirst},
-      {"12.13.2008", DayFirst}, {"12.11.0000", DayFirst},    {"12.11.000", DayFirst},
-      {"30.02", DayFirst},      {"12.11.2008 24:00", DayFirst}, {"12.11.2008 23:60", DayFirst},
-      {"12.11.2008 23:59:60", DayFirst}, {"24:00", DayFirst}, {"23:60", DayFirst},
+      {"31.02.2008", DayFirst},
+      {"29.02.2009", DayFirst},
+      {"29.02.1900", DayFirst},
+      {"31.11.2008", DayFirst},
+      {"0.11.2008", DayFirst},
+      {"12.0.2008", DayFirst},
+      {"12.13.2008", DayFirst},
+      {"12.11.0000", DayFirst},
+      {"12.11.000", DayFirst},
+      {"30.02", DayFirst},
+      {"12.11.2008 24:00", DayFirst},
+      {"12.11.2008 23:60", DayFirst},
+      {"12.11.2008 23:59:60", DayFirst},
+      {"24:00", DayFirst},
+      {"23:60", DayFirst},
       {"23:59:60", DayFirst},
   };
   for (const RejectedCase& c : cases) ExpectRejected(c);
@@ -140,18 +137,18 @@ TEST(ParseStamp, YearWindowForShortYears) {
 }
 
 TEST(ParseStamp, OrderOfNumbersFollowsTheFirstDateLetter) {
-  const TFormatSettings monthFirst = Settings(".", "mm.dd.yyyy");
-  const TFormatSettings yearFirst = Settings("-", "yyyy/mm/dd");
+  const TFormatSettings monthFirst = NumericSettings(".", "mm.dd.yyyy");
+  const TFormatSettings yearFirst = NumericSettings("-", "yyyy/mm/dd");
   const AcceptedCase cases[] = {
       {"12.11.2008 13.44", monthFirst, {2008, 12, 11, 13}},
-      {"12.11.2008", Settings(".", "DD.MM.YYYY"), {2008, 11, 12}},
-      {"12.11.2008", Settings(".", "M.d.yy"), {2008, 12, 11}},
-      {"12.11.2008", Settings(".", ""), {2008, 12, 11}},
-      {"12.11.2008", Settings(".", "dddd d/m/yyyy"), {2008, 11, 12}},
+      {"12.11.2008", NumericSettings(".", "DD.MM.YYYY"), {2008, 11, 12}},
+      {"12.11.2008", NumericSettings(".", "M.d.yy"), {2008, 12, 11}},
+      {"12.11.2008", NumericSettings(".", ""), {2008, 12, 11}},
+      {"12.11.2008", NumericSettings(".", "dddd d/m/yyyy"), {2008, 11, 12}},
       {"2008-11-12", yearFirst, {2008, 11, 12}},
       {"08-11-12", yearFirst, {2008, 11, 12}},
-      {"2008-11-12", Settings("-", "ee/m/d"), {2008, 11, 12}},
-      {"2008-11-12", Settings("-", "'Day' yyyy/mm/dd"), {2008, 11, 12}},
+      {"2008-11-12", NumericSettings("-", "ee/m/d"), {2008, 11, 12}},
+      {"2008-11-12", NumericSettings("-", "'Day' yyyy/mm/dd"), {2008, 11, 12}},
       // Two numbers are day and month of the current year.
       {"12.11", DayFirst, {CurrentYear, 11, 12}},
       {"12.11.", DayFirst, {CurrentYear, 11, 12}},
@@ -159,21 +156,21 @@ TEST(ParseStamp, OrderOfNumbersFollowsTheFirstDateLetter) {
       {"12.11", monthFirst, {CurrentYear, 12, 11}},
       {"11-12", yearFirst, {CurrentYear, 11, 12}},
       // A picture that names the day before the month after the year.
-      {"2007.04.03", Settings(".", "yyyy/dd/mm"), {2007, 3, 4}},
-      {"07.04.03", Settings(".", "yy/dd/mm"), {2007, 3, 4}},
-      {"04.03", Settings(".", "yyyy/dd/mm"), {CurrentYear, 3, 4}},
+      {"2007.04.03", NumericSettings(".", "yyyy/dd/mm"), {2007, 3, 4}},
+      {"07.04.03", NumericSettings(".", "yy/dd/mm"), {2007, 3, 4}},
+      {"04.03", NumericSettings(".", "yyyy/dd/mm"), {CurrentYear, 3, 4}},
       // Any order the picture names in full.
-      {"11.2008.12", Settings(".", "mm/yyyy/dd"), {2008, 11, 12}},
-      {"12.2008.11", Settings(".", "d/yy/m"), {2008, 11, 12}},
+      {"11.2008.12", NumericSettings(".", "mm/yyyy/dd"), {2008, 11, 12}},
+      {"12.2008.11", NumericSettings(".", "d/yy/m"), {2008, 11, 12}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   ExpectRejected({"29.02", DayFirst});  // 2026 is no leap year
-  ExpectRejected({"2007.03.13", Settings(".", "yyyy/dd/mm")});
+  ExpectRejected({"2007.03.13", NumericSettings(".", "yyyy/dd/mm")});
 }
 
 // Years written in an era that starts 543 years before the calendar's.
 TEST(ParseStamp, YearsOfAnEraAreReadInThatEra) {
-  TFormatSettings buddhist = Settings("/", "dd/mm/yyyy");
+  TFormatSettings buddhist = NumericSettings("/", "dd/mm/yyyy");
   buddhist.EraYearOffset = 543;
   const AcceptedCase cases[] = {
       {"12/11/2551", buddhist, {2008, 11, 12}},
@@ -210,9 +207,14 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   const RejectedCase rejected[] = {
-      {"13:00 PM", DayFirst}, {"0:30 AM", DayFirst},   {"PM 0:30", DayFirst},
-      {"PM 1:30 PM", DayFirst}, {"1:30 p", DayFirst},  {"PM", DayFirst},
-      {"1:30 nach", german},   {"12.11.2008 13:00 PM", DayFirst},
+      {"13:00 PM", DayFirst},
+      {"0:30 AM", DayFirst},
+      {"PM 0:30", DayFirst},
+      {"PM 1:30 PM", DayFirst},
+      {"1:30 p", DayFirst},
+      {"PM", DayFirst},
+      {"1:30 nach", german},
+      {"12.11.2008 13:00 PM", DayFirst},
       {"12.11.2008 AM 1:30 PM", DayFirst},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
@@ -257,9 +259,9 @@ TEST(ParseStamp, MarkersIgnoreCaseInTheLocalesCharacterSet) {
   const TFormatSettings greek = WithMarkers("πμ", "μμ");
   const TFormatSettings turkish = WithMarkers("ÖÖ", "ÖS");
   const AcceptedCase cases[] = {
-      {"1:44 ΜΜ", greek, {0, 0, 0, 13, 44}},   {"1:44 Μμ", greek, {0, 0, 0, 13, 44}},
-      {"ΠΜ 1:44", greek, {0, 0, 0, 1, 44}},    {"1:44 ös", turkish, {0, 0, 0, 13, 44}},
-      {"1:44 öö", turkish, {0, 0, 0, 1, 44}},  {"1:44 ÖS", turkish, {0, 0, 0, 13, 44}},
+      {"1:44 ΜΜ", greek, {0, 0, 0, 13, 44}},  {"1:44 Μμ", greek, {0, 0, 0, 13, 44}},
+      {"ΠΜ 1:44", greek, {0, 0, 0, 1, 44}},   {"1:44 ös", turkish, {0, 0, 0, 13, 44}},
+      {"1:44 öö", turkish, {0, 0, 0, 1, 44}}, {"1:44 ÖS", turkish, {0, 0, 0, 13, 44}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   ExpectRejected({"1:44 ΜΝ", greek});
@@ -284,11 +286,11 @@ TEST(ParseStamp, WhatMayFollowTheTime) {
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   const RejectedCase rejected[] = {
-      {"12.11.2008 13:44 xyz", DayFirst},     {"12.11.2008 13xyz", DayFirst},
-      {"12.11.2008 1:44 PM PM", DayFirst},    {"12.11.2008 1:44:55 p.m.x", DayFirst},
-      {"12.11.2008 13:44 UTC", berlin},       {"12.11.2008 13:44 CETX", berlin},
-      {"12.11.2008 13:44 +0200", DayFirst},   {"12.11.2008 13:44:55 -5", DayFirst},
-      {"12.11.2008 13時44分", DayFirst},     {"12.11.2008 13:44 -0330", saoPaulo},
+      {"12.11.2008 13:44 xyz", DayFirst},   {"12.11.2008 13xyz", DayFirst},
+      {"12.11.2008 1:44 PM PM", DayFirst},  {"12.11.2008 1:44:55 p.m.x", DayFirst},
+      {"12.11.2008 13:44 UTC", berlin},     {"12.11.2008 13:44 CETX", berlin},
+      {"12.11.2008 13:44 +0200", DayFirst}, {"12.11.2008 13:44:55 -5", DayFirst},
+      {"12.11.2008 13時44分", DayFirst},    {"12.11.2008 13:44 -0330", saoPaulo},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
 }
@@ -321,8 +323,8 @@ TEST(ParseStamp, MarkersInEveryCommonSpelling) {
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
   const RejectedCase rejected[] = {
-      {"2:05 .pm", english}, {"2:05 p.n.", english}, {"1:44 OS", turkish}, {"1:44 O\u0301S", turkish},
-      {"1:44 \u110b\u1169", korean},
+      {"2:05 .pm", english},      {"2:05 p.n.", english},        {"1:44 OS", turkish},
+      {"1:44 O\u0301S", turkish}, {"1:44 \u110b\u1169", korean},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
   std::setlocale(LC_ALL, saved.c_str());
@@ -344,10 +346,10 @@ TEST(ParseStamp, MarkersAreReadInTheCharacterSetOfTheSettingsLocale) {
 }
 
 TEST(ParseStamp, SeparatorsOfTheSettings) {
-  const TFormatSettings noDateSeparator = Settings("", "ddmmyyyy");
-  const TFormatSettings noTimeSeparator = Settings(".", "dd.mm.yyyy", "");
-  const TFormatSettings blankSeparator = Settings(" ", "dd mm yyyy");
-  TFormatSettings decimalComma = Settings(".", "dd.mm.yyyy", ".");
+  const TFormatSettings noDateSeparator = NumericSettings("", "ddmmyyyy");
+  const TFormatSettings noTimeSeparator = NumericSettings(".", "dd.mm.yyyy", "");
+  const TFormatSettings blankSeparator = NumericSettings(" ", "dd mm yyyy");
+  TFormatSettings decimalComma = NumericSettings(".", "dd.mm.yyyy", ".");
   decimalComma.DecimalSeparator = ",";
   const AcceptedCase cases[] = {
       {"13:44", noDateSeparator, {0, 0, 0, 13, 44}},
@@ -356,16 +358,13 @@ TEST(ParseStamp, SeparatorsOfTheSettings) {
       {"12 11 2008 13:44", blankSeparator, {2008, 11, 12, 13, 44}},
       {"12 11", blankSeparator, {CurrentYear, 11, 12}},
       {"12.11.2008 13.44.55,5", decimalComma, {2008, 11, 12, 13, 44, 55, 5}},
-      {"11/12/2008 1:44:55 PM", Settings("/", "m/d/yy"), {2008, 11, 12, 13, 44, 55}},
+      {"11/12/2008 1:44:55 PM", NumericSettings("/", "m/d/yy"), {2008, 11, 12, 13, 44, 55}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
 
   const RejectedCase rejected[] = {
-      {"12112008", noDateSeparator},
-      {"12.11.2008", noDateSeparator},
-      {"13:44", noTimeSeparator},
-      {"12/11/2008", DayFirst},
-      {"13.44.55.5", decimalComma},
+      {"12112008", noDateSeparator}, {"12.11.2008", noDateSeparator}, {"13:44", noTimeSeparator},
+      {"12/11/2008", DayFirst},      {"13.44.55.5", decimalComma},
   };
   for (const RejectedCase& c : rejected) ExpectRejected(c);
 }

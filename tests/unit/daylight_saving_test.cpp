@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,7 +15,9 @@
 #include "front/run_program.h"
 #include "platform/local_moment.h"
 #include "platform/posix/posix_disk.h"
+#include "support/dates.h"
 #include "support/recording_console.h"
+#include "support/scratch_folder.h"
 #include "support/zone_guard.h"
 
 namespace velmaron {
@@ -25,9 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 using testing::RecordingConsole;
+using testing::ScratchFolder;
+using testing::TimeTOf;
 using testing::ZoneGuard;
-
-std::time_t Utc(sys_seconds t) { return static_cast<std::time_t>(t.time_since_epoch().count()); }
 
 // 2007-10-28 in Berlin: 02:00 to 03:00 came twice, 00:00 to 01:00 UTC in
 // summer time, 01:00 to 02:00 UTC in winter time.
@@ -35,13 +36,6 @@ const sys_seconds kRepeatDay = sys_days{2007y / October / 28};
 
 class DaylightSavingRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("velmaron-dst-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   // layout: relative path -> instant; a path ending in "/" is a directory.
   void Make(const std::map<std::string, sys_seconds>& layout) {
     fs::remove_all(root);
@@ -56,7 +50,7 @@ class DaylightSavingRun : public ::testing::Test {
       }
     }
     // Deepest first, so that creating a file does not move its folder's time.
-    for (auto it = layout.rbegin(); it != layout.rend(); ++it) SetTime(root / it->first, Utc(it->second));
+    for (auto it = layout.rbegin(); it != layout.rend(); ++it) SetTime(root / it->first, TimeTOf(it->second));
   }
   static void SetTime(const fs::path& p, std::time_t t) {
     const timespec times[2] = {{t, 0}, {t, 0}};
@@ -70,14 +64,16 @@ class DaylightSavingRun : public ::testing::Test {
   void Run(std::vector<std::string> args, std::function<TMoment()> clock = CurrentMoment) {
     PosixDisk disk;
     RecordingConsole console;
-    ProgramHost host{std::move(args), TFormatSettings{}, [] { return EncodeDate(2026, 6, 1); }, console, disk};
+    ProgramHost host{std::move(args), TFormatSettings{}, [] { return EncodeDate(2026, 6, 1); }, console,
+                     disk};
     host.Clock = std::move(clock);
     host.IsPathArgument = [](const std::string& arg) { return fs::exists(arg); };
     EXPECT_EQ(RunProgram(host), 0);
     EXPECT_EQ(console.output, "");
   }
 
-  fs::path root;
+  ScratchFolder scratch{"velmaron-dst"};
+  const fs::path root = scratch.Path();
 };
 
 TEST_F(DaylightSavingRun, CurrentTimeIsTheClocksInstantInEveryHour) {
@@ -100,8 +96,10 @@ TEST_F(DaylightSavingRun, CurrentTimeIsTheClocksInstantInEveryHour) {
   for (const Case& c : cases) {
     ZoneGuard zone(c.Zone);
     // The clock behind the program's own seam, read exactly as the platform reads it.
-    Run({(root / "d").string(), "/T"}, [&] { return MomentOfInstant(TInstant{Utc(c.Now), 900'000'000}); });
-    EXPECT_EQ(Time("d"), Utc(c.Now) - Utc(c.Now) % 2) << c.Name;
+    Run({(root / "d").string(), "/T"}, [&] {
+      return MomentOfInstant(TInstant{TimeTOf(c.Now), 900'000'000});
+    });
+    EXPECT_EQ(Time("d"), TimeTOf(c.Now) - TimeTOf(c.Now) % 2) << c.Name;
   }
 }
 
@@ -112,11 +110,11 @@ TEST_F(DaylightSavingRun, ATypedTimeInTheRepeatedHourIsTheEarlierInstantWhatever
   Make({{"d/", sys_days{2001y / January / 1}}, {"e/", sys_days{2001y / January / 1}}});
   ZoneGuard zone("Europe/Berlin");
   for (const sys_seconds clock : {summer, summer + 1h, summer + 1h + 2s, summer}) {
-    const auto atClock = [&] { return MomentOfInstant(TInstant{Utc(clock), 0}); };
+    const auto atClock = [&] { return MomentOfInstant(TInstant{TimeTOf(clock), 0}); };
     Run({(root / "e").string(), "/T"}, atClock);
     Run({(root / "d").string(), "2026-10-25", "02:30:00"}, atClock);
-    EXPECT_EQ(Time("d"), Utc(summer)) << "clock at " << Utc(clock);
-    EXPECT_EQ(Time("e"), Utc(clock)) << "clock at " << Utc(clock);
+    EXPECT_EQ(Time("d"), TimeTOf(summer)) << "clock at " << TimeTOf(clock);
+    EXPECT_EQ(Time("e"), TimeTOf(clock)) << "clock at " << TimeTOf(clock);
   }
 }
 
@@ -137,23 +135,38 @@ TEST_F(DaylightSavingRun, ADirectoryGetsTheInstantOfOneOfItsEntries) {
       {"summer-time entry alone", {{"d/", old}, {"d/f", summer}}, {}, {{"d", summer}}},
       {"winter-time entry alone", {{"d/", old}, {"d/f", winter + 1s}}, {}, {{"d", winter}}},
       {"each after a July sibling",
-       {{"d/", old}, {"d/a/", old}, {"d/a/f", july}, {"d/b/", old}, {"d/b/f", summer}, {"d/c/", old},
+       {{"d/", old},
+        {"d/a/", old},
+        {"d/a/f", july},
+        {"d/b/", old},
+        {"d/b/f", summer},
+        {"d/c/", old},
         {"d/c/f", winter}},
        {"/S"},
        {{"d/a", july}, {"d/b", summer}, {"d/c", winter}, {"d", july}}},
       // The same local time twice: the oldest is the earlier, the newest the later.
-      {"shared local time as the oldest", {{"d/", old}, {"d/f", summer}, {"d/g", winter}, {"d/h", dayAfter}},
-       {}, {{"d", summer}}},
-      {"shared local time as the newest", {{"d/", old}, {"d/f", summer}, {"d/g", winter}, {"d/h", dayBefore}},
-       {"/N"}, {{"d", winter}}},
-      {"shared local time as both ends", {{"d/", old}, {"d/f", summer}, {"d/g", winter}}, {"/N"},
+      {"shared local time as the oldest",
+       {{"d/", old}, {"d/f", summer}, {"d/g", winter}, {"d/h", dayAfter}},
+       {},
+       {{"d", summer}}},
+      {"shared local time as the newest",
+       {{"d/", old}, {"d/f", summer}, {"d/g", winter}, {"d/h", dayBefore}},
+       {"/N"},
+       {{"d", winter}}},
+      {"shared local time as both ends",
+       {{"d/", old}, {"d/f", summer}, {"d/g", winter}},
+       {"/N"},
        {{"d", winter}}},
       // Within the repeated hour the local readings run backwards: entries are
       // compared by their instants.
-      {"earlier local time, later instant", {{"d/", old}, {"d/f", summer + 20min}, {"d/g", winter - 20min}},
-       {}, {{"d", summer + 20min}}},
+      {"earlier local time, later instant",
+       {{"d/", old}, {"d/f", summer + 20min}, {"d/g", winter - 20min}},
+       {},
+       {{"d", summer + 20min}}},
       {"later local time, earlier instant as the newest",
-       {{"d/", old}, {"d/f", summer + 20min}, {"d/g", winter - 20min}}, {"/N"}, {{"d", winter - 20min}}},
+       {{"d/", old}, {"d/f", summer + 20min}, {"d/g", winter - 20min}},
+       {"/N"},
+       {{"d", winter - 20min}}},
   };
   ZoneGuard zone("Europe/Berlin");
   for (const Case& c : cases) {
@@ -161,7 +174,8 @@ TEST_F(DaylightSavingRun, ADirectoryGetsTheInstantOfOneOfItsEntries) {
     std::vector<std::string> args{(root / "d").string()};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
     Run(args);
-    for (const auto& [rel, instant] : c.Expected) EXPECT_EQ(Time(rel), Utc(instant)) << c.Name << ": " << rel;
+    for (const auto& [rel, instant] : c.Expected)
+      EXPECT_EQ(Time(rel), TimeTOf(instant)) << c.Name << ": " << rel;
   }
 }
 

@@ -11,23 +11,22 @@
 #include <filesystem>
 #include <string>
 
+#include "support/scratch_folder.h"
+
 namespace velmaron {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ScratchFolder;
 
 // A chain root/d1/d2/.../dN in a fresh temporary folder.
 class DirectoryWindowTest : public ::testing::Test {
  protected:
   static constexpr int kDepth = 12;
   void SetUp() override {
-    char pattern[] = "/tmp/velmaron-window-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
     fs::path p = root;
     for (int d = 1; d <= kDepth; ++d) fs::create_directory(p /= "d" + std::to_string(d));
   }
-  void TearDown() override { fs::remove_all(root); }
 
   std::string Below(int depth) const {
     std::string path = root;
@@ -47,7 +46,8 @@ class DirectoryWindowTest : public ::testing::Test {
     EXPECT_EQ(st.st_ino, InodeOf(path)) << path;
   }
 
-  std::string root;
+  ScratchFolder scratch{"velmaron-window"};
+  std::string root = scratch.Path();
 };
 
 // Down and back up a chain deeper than the window: never more than the window
@@ -102,7 +102,8 @@ TEST_F(DirectoryWindowTest, NarrowsWhenDescriptorsRunOut) {
   EXPECT_EQ(window.WithDescriptor([] {
     errno = ENFILE;
     return -1;
-  }), -1);
+  }),
+            -1);
   EXPECT_EQ(errno, ENFILE);
   EXPECT_EQ(window.OpenDescriptors(), 2u);
   // The narrowed window still reaches every level.

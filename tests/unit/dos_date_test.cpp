@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dates.h"
+
 namespace velmaron {
 namespace {
 
 constexpr double OneMillisecond = 1.0 / 86'400'000.0;
 
-struct Moment {
-  int Year, Month, Day, Hour, Minute, Second, Millisecond;
-};
-
-TStamp StampOf(const Moment& m) {
-  return CombineDateTime(EncodeDate(m.Year, m.Month, m.Day),
-                         EncodeTime(m.Hour, m.Minute, m.Second, m.Millisecond));
-}
+using testing::Moment;
+using testing::StampOf;
 
 // Packed by hand from the bit layout, independent of PackDosDate.
 TDosDate HandPacked(int year, int month, int day, int hour, int minute, int secondField) {
@@ -29,15 +25,12 @@ TEST(StampToDosDate, RoundsToTheMillisecondThenHalvesSecondsDownwards) {
     TDosDate Expected;
   };
   const Case cases[] = {
-      {"odd second rounds down", StampOf({2008, 11, 12, 10, 0, 3, 0}),
-       HandPacked(2008, 11, 12, 10, 0, 1)},
-      {"even second stays", StampOf({2008, 11, 12, 10, 0, 4, 999}),
-       HandPacked(2008, 11, 12, 10, 0, 2)},
+      {"odd second rounds down", StampOf({2008, 11, 12, 10, 0, 3, 0}), HandPacked(2008, 11, 12, 10, 0, 1)},
+      {"even second stays", StampOf({2008, 11, 12, 10, 0, 4, 999}), HandPacked(2008, 11, 12, 10, 0, 2)},
       {"just under an even second", StampOf({2008, 11, 12, 10, 0, 1, 999}) + 0.6 * OneMillisecond,
        HandPacked(2008, 11, 12, 10, 0, 1)},
       {"just under midnight carries to the next day",
-       StampOf({2008, 12, 31, 23, 59, 59, 999}) + 0.6 * OneMillisecond,
-       HandPacked(2009, 1, 1, 0, 0, 0)},
+       StampOf({2008, 12, 31, 23, 59, 59, 999}) + 0.6 * OneMillisecond, HandPacked(2009, 1, 1, 0, 0, 0)},
       {"first moment", StampOf({1980, 1, 1, 0, 0, 0, 0}), HandPacked(1980, 1, 1, 0, 0, 0)},
       {"last moment", StampOf({2107, 12, 31, 23, 59, 59, 0}), HandPacked(2107, 12, 31, 23, 59, 29)},
       {"1979", StampOf({1979, 12, 31, 23, 59, 59, 0}), 0},

@@ -3,21 +3,16 @@
 #include <optional>
 
 #include "engine/touch.h"
-#include "front/printers.h"
+#include "support/dates.h"
 #include "support/memory_disk.h"
-#include "support/recorded_errors.h"
-#include "support/recording_console.h"
+#include "support/recorded_run.h"
 
 namespace velmaron {
 namespace {
 
+using testing::Dos;
 using testing::MemoryDisk;
-using testing::RecordedErrors;
-using testing::RecordingConsole;
-
-TDosDate Dos(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return PackDosDate(y, mo, d, h, mi, s);
-}
+using testing::RecordedRun;
 
 // A given local time, as the front end hands it over in a zone that is UTC all year.
 std::optional<TMoment> Given(TStamp local) { return MemoryDisk::UtcMoment(StampToDosDate(local)); }
@@ -28,16 +23,13 @@ std::optional<TMoment> At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0
 
 const std::optional<TMoment> kFromEntries = std::nullopt;
 
-class EngineTest : public ::testing::Test {
- protected:
-  void Touch(const std::string& dir, bool recurse, bool newest, const std::optional<TMoment>& stamp) {
-    RunPrinter printer(console, errors.diagnostics);
-    TouchDirectory(disk, printer, dir, recurse, newest, stamp);
-  }
+// A disk with the console and standard error of a run on it. A test whose
+// cases each need a tree of their own builds a fresh world per case.
+struct EngineWorld : RecordedRun {
   MemoryDisk disk;
-  RecordingConsole console;
-  RecordedErrors errors;
 };
+
+class EngineTest : public ::testing::Test, protected EngineWorld {};
 
 TEST_F(EngineTest, SubdirectoriesComeFirstInSearchOrderAndTheNamedDirectoryLast) {
   disk.AddDir("top", Dos(2000, 1, 1));
@@ -45,9 +37,10 @@ TEST_F(EngineTest, SubdirectoriesComeFirstInSearchOrderAndTheNamedDirectoryLast)
   disk.AddDir("top/B", Dos(2000, 1, 1));
   disk.AddDir("top/B/C", Dos(2000, 1, 1));
   const TDosDate given = Dos(2008, 11, 12, 13, 44, 54);
-  Touch("top", true, false, At(2008, 11, 12, 13, 44, 55));
+  Touch(disk, "top", true, false, At(2008, 11, 12, 13, 44, 55));
   const std::string d = std::to_string(given);
-  EXPECT_EQ(disk.SetLog(), (std::vector<std::string>{"top/E=" + d, "top/B/C=" + d, "top/B=" + d, "top=" + d}));
+  EXPECT_EQ(disk.SetLog(),
+            (std::vector<std::string>{"top/E=" + d, "top/B/C=" + d, "top/B=" + d, "top=" + d}));
   EXPECT_EQ(console.output, "");
 }
 
@@ -56,7 +49,7 @@ TEST_F(EngineTest, ParentsTakeTheirSubdirectoriesNewTimes) {
   disk.AddDir("top/only", Dos(2020, 1, 1));
   disk.AddFile("top/only/a.jpg", Dos(2003, 5, 6, 7, 8, 10));
   disk.AddFile("top/only/b.jpg", Dos(2004, 1, 1));
-  Touch("top", true, false, kFromEntries);
+  Touch(disk, "top", true, false, kFromEntries);
   EXPECT_EQ(disk.TimeOf("top/only"), Dos(2003, 5, 6, 7, 8, 10));
   EXPECT_EQ(disk.TimeOf("top"), Dos(2003, 5, 6, 7, 8, 10));
 }
@@ -67,20 +60,19 @@ TEST_F(EngineTest, OldestAndNewestIgnoreHiddenAndSystemEntries) {
     TDosDate expected;
   };
   for (const Case c : {Case{false, Dos(2001, 2, 3)}, Case{true, Dos(2005, 6, 7)}}) {
-    MemoryDisk d;
-    d.AddDir("top", Dos(2020, 1, 1));
-    d.AddFile("top/old-hidden", Dos(1990, 1, 1), faHidden);
-    d.AddFile("top/new-system", Dos(2030, 1, 1), faSysFile);
-    d.AddDir("top/hidden-dir", Dos(1985, 1, 1), faHidden);
-    d.AddFile("top/hidden-dir/inside", Dos(1981, 1, 1));
-    d.AddFile("top/a", Dos(2001, 2, 3));
-    d.AddFile("top/b", Dos(2005, 6, 7));
-    d.AddFile("top/c", Dos(2003, 1, 1));
-    RunPrinter printer(console, errors.diagnostics);
-    TouchDirectory(d, printer, "top", true, c.newest, kFromEntries);
-    EXPECT_EQ(d.TimeOf("top"), c.expected) << "newest=" << c.newest;
+    EngineWorld w;
+    w.disk.AddDir("top", Dos(2020, 1, 1));
+    w.disk.AddFile("top/old-hidden", Dos(1990, 1, 1), faHidden);
+    w.disk.AddFile("top/new-system", Dos(2030, 1, 1), faSysFile);
+    w.disk.AddDir("top/hidden-dir", Dos(1985, 1, 1), faHidden);
+    w.disk.AddFile("top/hidden-dir/inside", Dos(1981, 1, 1));
+    w.disk.AddFile("top/a", Dos(2001, 2, 3));
+    w.disk.AddFile("top/b", Dos(2005, 6, 7));
+    w.disk.AddFile("top/c", Dos(2003, 1, 1));
+    w.Touch(w.disk, "top", true, c.newest, kFromEntries);
+    EXPECT_EQ(w.disk.TimeOf("top"), c.expected) << "newest=" << c.newest;
     // A hidden subdirectory is neither entered nor counted.
-    EXPECT_EQ(d.TimeOf("top/hidden-dir"), Dos(1985, 1, 1));
+    EXPECT_EQ(w.disk.TimeOf("top/hidden-dir"), Dos(1985, 1, 1));
   }
 }
 
@@ -104,15 +96,14 @@ TEST_F(EngineTest, OldestAndNewestAreChosenByInstantNotByLocalReading) {
   const TMoment winter = MomentAt(TInstant{repeatDay + 90 * 60 + 1, 0}, kWinter, true);    // 02:30:01 CET
   ASSERT_GT(summer.Local, winter.Local);
   for (const bool newest : {false, true}) {
-    MemoryDisk d;
-    d.AddDir("top", Dos(2020, 1, 1));
-    d.AddFile("top/later-reading", summer);
-    d.AddFile("top/earlier-reading", winter);
-    RunPrinter printer(console, errors.diagnostics);
-    TouchDirectory(d, printer, "top", false, newest, kFromEntries);
+    EngineWorld w;
+    w.disk.AddDir("top", Dos(2020, 1, 1));
+    w.disk.AddFile("top/later-reading", summer);
+    w.disk.AddFile("top/earlier-reading", winter);
+    w.Touch(w.disk, "top", false, newest, kFromEntries);
     const TMoment& chosen = newest ? winter : summer;
-    EXPECT_EQ(d.MomentOf("top").Exact, (TInstant{chosen.Exact.Seconds - 1, 0})) << newest;
-    EXPECT_EQ(d.TimeOf("top"), chosen.Local) << newest;
+    EXPECT_EQ(w.disk.MomentOf("top").Exact, (TInstant{chosen.Exact.Seconds - 1, 0})) << newest;
+    EXPECT_EQ(w.disk.TimeOf("top"), chosen.Local) << newest;
   }
 }
 
@@ -125,16 +116,13 @@ TEST_F(EngineTest, NoDateIsPassedOnAndItsFailureReportedWithTheReason) {
                                                                   {At(2108, 1, 1), outside},
                                                                   {Given(EncodeTime(13, 44, 0, 0)), outside}};
   for (const auto& [stamp, line] : cases) {
-    MemoryDisk d;
-    RecordingConsole c;
-    RecordedErrors e;
-    d.AddDir("empty", Dos(2020, 1, 1));
-    RunPrinter printer(c, e.diagnostics);
-    TouchDirectory(d, printer, "empty", false, false, stamp);
-    EXPECT_EQ(c.output, "Error 87\r\n") << line;
-    EXPECT_EQ(e.lines, std::vector<std::string>{line});
-    EXPECT_TRUE(e.diagnostics.AnyFailure());
-    EXPECT_EQ(d.TimeOf("empty"), Dos(2020, 1, 1));
+    EngineWorld w;
+    w.disk.AddDir("empty", Dos(2020, 1, 1));
+    w.Touch(w.disk, "empty", false, false, stamp);
+    EXPECT_EQ(w.console.output, "Error 87\r\n") << line;
+    EXPECT_EQ(w.errors.lines, std::vector<std::string>{line});
+    EXPECT_TRUE(w.errors.diagnostics.AnyFailure());
+    EXPECT_EQ(w.disk.TimeOf("empty"), Dos(2020, 1, 1));
   }
 }
 
@@ -152,7 +140,7 @@ TEST_F(EngineTest, FailuresAreReportedOrPassedOverAndTheWalkGoesOn) {
   disk.FailOpen("top/unopenable");
   disk.FailSearch("top/unsearchable", 21);
   const std::string d = std::to_string(Dos(2010, 1, 1));
-  Touch("top", true, false, At(2010, 1, 1));
+  Touch(disk, "top", true, false, At(2010, 1, 1));
   EXPECT_EQ(console.output, "Error 5\r\n");
   EXPECT_EQ(errors.lines, (std::vector<std::string>{"velmaron: top/denied: Access is denied",
                                                     "velmaron: top/unopenable: Access is denied",
@@ -169,7 +157,7 @@ TEST_F(EngineTest, ACleanWalkReportsNothing) {
   disk.AddDir("top/.hidden/x", Dos(2020, 1, 1));
   disk.FailOpen("top/.hidden/x");
   disk.AddFile("top/f", Dos(2001, 1, 1));
-  Touch("top", true, false, kFromEntries);
+  Touch(disk, "top", true, false, kFromEntries);
   EXPECT_EQ(console.output, "");
   EXPECT_EQ(errors.lines, std::vector<std::string>{});
   EXPECT_FALSE(errors.diagnostics.AnyFailure());
@@ -192,23 +180,24 @@ TEST_F(EngineTest, WhatCannotBeReadOrFoundIsNamedWithItsReason) {
       // A given time needs no entries.
       {"top", true, At(2010, 1, 1), "", {}},
       {"missing", true, kFromEntries, "", {"velmaron: missing: The system cannot find the path specified"}},
-      {"missing", false, At(2010, 1, 1), "", {"velmaron: missing: The system cannot find the path specified"}},
+      {"missing",
+       false,
+       At(2010, 1, 1),
+       "",
+       {"velmaron: missing: The system cannot find the path specified"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.recurse ? " /S" : ""));
-    MemoryDisk d;
-    RecordingConsole out;
-    RecordedErrors e;
-    d.AddDir("top", Dos(2020, 1, 1));
-    d.AddFile("top/f", Dos(2001, 1, 1));
-    d.FailEntryTimes("top", 13);
-    RunPrinter printer(out, e.diagnostics);
-    TouchDirectory(d, printer, c.name, c.recurse, false, c.stamp);
-    EXPECT_EQ(out.output, c.out);
-    EXPECT_EQ(e.lines, c.err);
+    EngineWorld w;
+    w.disk.AddDir("top", Dos(2020, 1, 1));
+    w.disk.AddFile("top/f", Dos(2001, 1, 1));
+    w.disk.FailEntryTimes("top", 13);
+    w.Touch(w.disk, c.name, c.recurse, false, c.stamp);
+    EXPECT_EQ(w.console.output, c.out);
+    EXPECT_EQ(w.errors.lines, c.err);
     const bool set = std::string(c.name) == "top" && c.stamp.has_value();
-    EXPECT_EQ(d.TimeOf("top"), set ? Dos(2010, 1, 1) : Dos(2020, 1, 1));
-    EXPECT_EQ(d.OpenSearches(), 0);
+    EXPECT_EQ(w.disk.TimeOf("top"), set ? Dos(2010, 1, 1) : Dos(2020, 1, 1));
+    EXPECT_EQ(w.disk.OpenSearches(), 0);
   }
 }
 
@@ -220,7 +209,7 @@ TEST_F(EngineTest, AnInvalidEntryTimeEndsTheWalkWithEverySearchClosed) {
   disk.AddDir("top/b/deep", Dos(2020, 1, 1));
   disk.AddFile("top/b/deep/bad", Dos(2001, 13, 1));  // month 13
   disk.AddDir("top/c", Dos(2020, 1, 1));
-  EXPECT_THROW(Touch("top", true, false, kFromEntries), EConvertError);
+  EXPECT_THROW(Touch(disk, "top", true, false, kFromEntries), EConvertError);
   EXPECT_EQ(disk.OpenSearches(), 0);
   EXPECT_EQ(disk.OpenHandles(), 0);
   // What was set before the fault keeps its new time; nothing after it is set.
@@ -230,7 +219,7 @@ TEST_F(EngineTest, AnInvalidEntryTimeEndsTheWalkWithEverySearchClosed) {
 TEST_F(EngineTest, TheNamedDirectoryIsSetEvenWhenHiddenAndNothingElseWithoutRecurse) {
   disk.AddDir("top", Dos(2020, 1, 1), faHidden | faSysFile);
   disk.AddDir("top/sub", Dos(2020, 1, 1));
-  Touch("top", false, false, At(2011, 3, 4, 10, 0, 3));
+  Touch(disk, "top", false, false, At(2011, 3, 4, 10, 0, 3));
   EXPECT_EQ(disk.TimeOf("top"), Dos(2011, 3, 4, 10, 0, 2));
   EXPECT_EQ(disk.TimeOf("top/sub"), Dos(2020, 1, 1));
 }

@@ -5,23 +5,16 @@
 #include <string>
 
 #include "front/run_program.h"
+#include "support/format_settings.h"
 #include "support/memory_disk.h"
 #include "support/recording_console.h"
 
 namespace velmaron {
 namespace {
 
+using testing::GermanLike;
 using testing::MemoryDisk;
 using testing::RecordingConsole;
-
-TFormatSettings GermanLike() {
-  TFormatSettings s;
-  s.DateSeparator = ".";
-  s.TimeSeparator = ":";
-  s.ShortDateFormat = "dd.mm.yyyy";
-  s.LongTimeFormat = BuildLongTimeFormat(true, false, false);
-  return s;
-}
 
 // The usage screen's fixed lines, as the end-to-end tests read them too, with
 // the line ends the console writes.
@@ -33,13 +26,13 @@ std::string UsageHead() {
 }
 
 const std::string kUsage = UsageHead() +
-    "Your system timestamp format is: 'DD.MM.YYYY HH:NN:SS'.\r\n"
-    "(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)\r\n"
-    "\r\n"
-    "\r\n"
-    "\r\n"
-    "\r\n"
-    "\r\n";
+                           "Your system timestamp format is: 'DD.MM.YYYY HH:NN:SS'.\r\n"
+                           "(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)\r\n"
+                           "\r\n"
+                           "\r\n"
+                           "\r\n"
+                           "\r\n"
+                           "\r\n";
 
 TEST(UsageScreen, IsTwentyFourLinesWithTheHintOfTheSettings) {
   RecordingConsole console;
@@ -59,198 +52,226 @@ TEST(ReplaceFirst, ReplacesOnlyTheFirstOccurrence) {
   }
 }
 
+const TDosDate kPhotosBefore = PackDosDate(2020, 1, 1, 0, 0, 0);
+const TDosDate kSubBefore = PackDosDate(2004, 1, 1, 0, 0, 0);
+
 // A small tree: "photos" holds one file from 2003 and one from 2005, and a
 // subdirectory holding a file from 2001.
-class RunProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    disk = MemoryDisk();
-    disk.AddDir("photos", PackDosDate(2020, 1, 1, 0, 0, 0));
-    disk.AddFile("photos/a.jpg", PackDosDate(2003, 1, 1, 0, 0, 0));
-    disk.AddFile("photos/b.jpg", PackDosDate(2005, 1, 1, 0, 0, 0));
-    disk.AddDir("photos/sub", PackDosDate(2004, 1, 1, 0, 0, 0));
-    disk.AddFile("photos/sub/c.jpg", PackDosDate(2001, 1, 1, 0, 0, 0));
-  }
+MemoryDisk PhotosTree() {
+  MemoryDisk disk;
+  disk.AddDir("photos", kPhotosBefore);
+  disk.AddFile("photos/a.jpg", PackDosDate(2003, 1, 1, 0, 0, 0));
+  disk.AddFile("photos/b.jpg", PackDosDate(2005, 1, 1, 0, 0, 0));
+  disk.AddDir("photos/sub", kSubBefore);
+  disk.AddFile("photos/sub/c.jpg", PackDosDate(2001, 1, 1, 0, 0, 0));
+  return disk;
+}
+
+// One run of the program on a tree of its own: every case of a table builds
+// a fresh world, so no case sees what an earlier one set.
+struct ProgramWorld {
+  explicit ProgramWorld(MemoryDisk tree = PhotosTree()) : disk(std::move(tree)) {}
+
   // adjust: what a case changes in the host (and the console) before the run.
   int Run(std::vector<std::string> args, std::string input = {},
           const std::function<void(ProgramHost&)>& adjust = {}) {
     console = RecordingConsole(std::move(input));
-    ProgramHost host{std::move(args), GermanLike(), [] { return EncodeDate(2012, 6, 15) + EncodeTime(9, 30, 7, 600); },
-                     console, disk};
+    ProgramHost host{std::move(args), GermanLike(),
+                     [] { return EncodeDate(2012, 6, 15) + EncodeTime(9, 30, 7, 600); }, console, disk};
     host.IsPathArgument = [](const std::string& arg) { return arg == "/abs/photos"; };
-    host.Clock = [] { return MomentAt(TInstant{*ReadingSeconds(PackDosDate(2012, 6, 15, 9, 30, 6)) + 1, 600'000'000}, 0, false); };
+    host.Clock = [] {
+      return MomentAt(TInstant{*ReadingSeconds(PackDosDate(2012, 6, 15, 9, 30, 6)) + 1, 600'000'000}, 0,
+                      false);
+    };
     errorLines.clear();
     host.ErrorLine = [this](std::string_view line) { errorLines.emplace_back(line); };
     if (adjust) adjust(host);
     return RunProgram(host);
   }
+
   MemoryDisk disk;
   RecordingConsole console;
   std::vector<std::string> errorLines;
 };
 
-TEST_F(RunProgramTest, ArgumentScan) {
+std::string Label(const std::vector<std::string>& args) {
+  std::string label;
+  for (const auto& a : args) label += a + " ";
+  return label;
+}
+
+TEST(RunProgram, ArgumentScan) {
   struct Case {
-    std::vector<std::string> args;
-    std::string input;
-    int exitCode;
-    std::string output;        // "usage" for the usage screen alone
-    TDosDate photos, sub;      // expected times afterwards
-    int linesRead;
-    std::vector<std::string> errorLines = {};
+    std::vector<std::string> Args;
+    std::string Input = "";
+    int ExitCode = 0;
+    std::string Output = "";                            // "usage" for the usage screen alone
+    TDosDate Photos = kPhotosBefore, Sub = kSubBefore;  // expected times afterwards
+    int LinesRead = 0;
+    std::vector<std::string> ErrorLines = {};
   };
-  const TDosDate untouched = PackDosDate(2020, 1, 1, 0, 0, 0);
-  const TDosDate subBefore = PackDosDate(2004, 1, 1, 0, 0, 0);
   const TDosDate oldest = PackDosDate(2003, 1, 1, 0, 0, 0);
   const TDosDate newest = PackDosDate(2005, 1, 1, 0, 0, 0);
   const TDosDate given = PackDosDate(2007, 12, 31, 13, 0, 0);
   const TDosDate now = PackDosDate(2012, 6, 15, 9, 30, 6);
   const std::string invalid = "Invalid timestamp: '";
+  const std::string missing = "The system cannot find the path specified";
   const Case cases[] = {
-      {{"/S"}, "", 2, "usage", untouched, subBefore, 0},
-      {{}, "", 2, "usage", untouched, subBefore, 0},
-      {{"photos", "/?"}, "", 0, "usage", untouched, subBefore, 0},
-      {{"photos", "/s", "--version"}, "", 0, "usage", untouched, subBefore, 0},
-      {{"-?", "photos"}, "", 0, "usage", untouched, subBefore, 0},
-      {{"/h"}, "", 0, "usage", untouched, subBefore, 0},
-      {{"photos"}, "", 0, "", oldest, subBefore, 0},
-      {{"/s", "photos"}, "", 0, "", PackDosDate(2001, 1, 1, 0, 0, 0), PackDosDate(2001, 1, 1, 0, 0, 0), 0},
-      {{"photos", "/N"}, "", 0, "", newest, subBefore, 0},
-      {{"photos", "/X"}, "", 0, "", oldest, subBefore, 0},
-      {{"photos", "31.12.2007", "13:00"}, "", 0, "", given, subBefore, 0},
-      {{"photos", "/S", "31.12.2007 13:00"}, "", 0, "", given, given, 0},
-      {{"photos", "/T"}, "", 0, "", now, subBefore, 0},
-      {{"photos", "/c"}, "", 0, "", now, subBefore, 0},
-      {{"photos", "nonsense", "/T"}, "", 0, "", now, subBefore, 0},
-      {{"photos", "/P"}, "31.12.2007 13:00\r\nignored\n", 0, "", given, subBefore, 1},
-      {{"photos", "/P", "01.01.2001"}, "31.12.2007 13:00\n", 0, "", given, subBefore, 1},
-      {{"photos", "/P"}, "\n", 0, "", oldest, subBefore, 1},
-      {{"photos", "/P", "/T"}, "31.12.2007 13:00\n", 0, "", now, subBefore, 0},
-      {{"photos", "31.12.9999"}, "", 0, "", oldest, subBefore, 0},
+      {.Args = {"/S"}, .ExitCode = 2, .Output = "usage"},
+      {.Args = {}, .ExitCode = 2, .Output = "usage"},
+      {.Args = {"photos", "/?"}, .Output = "usage"},
+      {.Args = {"photos", "/s", "--version"}, .Output = "usage"},
+      {.Args = {"-?", "photos"}, .Output = "usage"},
+      {.Args = {"/h"}, .Output = "usage"},
+      {.Args = {"photos"}, .Photos = oldest},
+      {.Args = {"/s", "photos"},
+       .Photos = PackDosDate(2001, 1, 1, 0, 0, 0),
+       .Sub = PackDosDate(2001, 1, 1, 0, 0, 0)},
+      {.Args = {"photos", "/N"}, .Photos = newest},
+      {.Args = {"photos", "/X"}, .Photos = oldest},
+      {.Args = {"photos", "31.12.2007", "13:00"}, .Photos = given},
+      {.Args = {"photos", "/S", "31.12.2007 13:00"}, .Photos = given, .Sub = given},
+      {.Args = {"photos", "/T"}, .Photos = now},
+      {.Args = {"photos", "/c"}, .Photos = now},
+      {.Args = {"photos", "nonsense", "/T"}, .Photos = now},
+      {.Args = {"photos", "/P"}, .Input = "31.12.2007 13:00\r\nignored\n", .Photos = given, .LinesRead = 1},
+      {.Args = {"photos", "/P", "01.01.2001"},
+       .Input = "31.12.2007 13:00\n",
+       .Photos = given,
+       .LinesRead = 1},
+      {.Args = {"photos", "/P"}, .Input = "\n", .Photos = oldest, .LinesRead = 1},
+      {.Args = {"photos", "/P", "/T"}, .Input = "31.12.2007 13:00\n", .Photos = now},
+      {.Args = {"photos", "31.12.9999"}, .Photos = oldest},
       // A timestamp that cannot be read makes the command line unusable.
-      {{"photos", "nonsense"}, "", 2, invalid + "nonsense'.\r\n\r\n", untouched, subBefore, 0},
-      {{"photos", "dir2"}, "", 2, invalid + "dir2'.\r\n\r\n", untouched, subBefore, 0},
-      {{"photos", "-s"}, "", 2, invalid + "-s'.\r\n\r\n", untouched, subBefore, 0},
-      {{"photos", "/P"}, "12.11.2008\t13:44\n", 2, invalid + "12.11.2008\t13:44'.\r\n\r\n", untouched, subBefore, 1},
-      {{"--help"}, "", 0, "usage", untouched, subBefore, 0},
-      {{"photos", "-h"}, "", 0, "usage", untouched, subBefore, 0},
-      {{"/abs/photos"}, "", 1, "", untouched, subBefore, 0, {"velmaron: /abs/photos: The system cannot find the path specified"}},
-      {{"/abs/other"}, "", 2, "usage", untouched, subBefore, 0},
+      {.Args = {"photos", "nonsense"}, .ExitCode = 2, .Output = invalid + "nonsense'.\r\n\r\n"},
+      {.Args = {"photos", "dir2"}, .ExitCode = 2, .Output = invalid + "dir2'.\r\n\r\n"},
+      {.Args = {"photos", "-s"}, .ExitCode = 2, .Output = invalid + "-s'.\r\n\r\n"},
+      {.Args = {"photos", "/P"},
+       .Input = "12.11.2008\t13:44\n",
+       .ExitCode = 2,
+       .Output = invalid + "12.11.2008\t13:44'.\r\n\r\n",
+       .LinesRead = 1},
+      {.Args = {"--help"}, .Output = "usage"},
+      {.Args = {"photos", "-h"}, .Output = "usage"},
+      {.Args = {"/abs/photos"}, .ExitCode = 1, .ErrorLines = {"velmaron: /abs/photos: " + missing}},
+      {.Args = {"/abs/other"}, .ExitCode = 2, .Output = "usage"},
       // Once the directory is named, a "/" word is never part of the time,
       // even where it names a path.
-      {{"photos", "31.12.2007", "/abs/photos", "13:00"}, "", 0, "", given, subBefore, 0},
-      {{"missing", "/S"}, "", 1, "", untouched, subBefore, 0, {"velmaron: missing: The system cannot find the path specified"}},
-      {{"photos", "/l", "/S"}, "", 0, "01.01.2001 00:00:00  photos/sub\r\n01.01.2001 00:00:00  photos\r\n",
-       untouched, subBefore, 0},
+      {.Args = {"photos", "31.12.2007", "/abs/photos", "13:00"}, .Photos = given},
+      {.Args = {"missing", "/S"}, .ExitCode = 1, .ErrorLines = {"velmaron: missing: " + missing}},
+      {.Args = {"photos", "/l", "/S"},
+       .Output = "01.01.2001 00:00:00  photos/sub\r\n01.01.2001 00:00:00  photos\r\n"},
       // A listing fails as the run it shows would.
-      {{"photos", "/l", "01.01.1970"}, "", 1, "Error 87  photos\r\n", untouched, subBefore, 0,
-       {"velmaron: photos: the given time lies outside 1980 to 2107; time kept"}},
-      {{"/L", "photos", "2007-12-31T13:00:01"}, "", 0, "31.12.2007 13:00:00  photos\r\n", untouched, subBefore, 0},
-      {{"photos", "2007-12-31 13:00"}, "", 0, "", given, subBefore, 0},
+      {.Args = {"photos", "/l", "01.01.1970"},
+       .ExitCode = 1,
+       .Output = "Error 87  photos\r\n",
+       .ErrorLines = {"velmaron: photos: the given time lies outside 1980 to 2107; time kept"}},
+      {.Args = {"/L", "photos", "2007-12-31T13:00:01"}, .Output = "31.12.2007 13:00:00  photos\r\n"},
+      {.Args = {"photos", "2007-12-31 13:00"}, .Photos = given},
   };
   for (const Case& c : cases) {
-    std::string label;
-    for (const auto& a : c.args) label += a + " ";
-    SCOPED_TRACE(label);
-    SetUp();
-    const int code = Run(c.args, c.input);
-    EXPECT_EQ(code, c.exitCode);
-    const bool invalidReport = c.output.rfind(invalid, 0) == 0;
-    const std::string expected = c.output == "usage" ? kUsage : invalidReport ? c.output + kUsage : c.output;
-    EXPECT_EQ(console.output, expected);
-    EXPECT_EQ(console.beeps, invalidReport ? 1 : 0);
-    EXPECT_EQ(disk.TimeOf("photos"), c.photos);
-    EXPECT_EQ(disk.TimeOf("photos/sub"), c.sub);
-    EXPECT_EQ(console.linesRead, c.linesRead);
-    EXPECT_EQ(errorLines, c.errorLines);
+    SCOPED_TRACE(Label(c.Args));
+    ProgramWorld world;
+    EXPECT_EQ(world.Run(c.Args, c.Input), c.ExitCode);
+    const bool invalidReport = c.Output.rfind(invalid, 0) == 0;
+    const std::string expected = c.Output == "usage" ? kUsage : invalidReport ? c.Output + kUsage : c.Output;
+    EXPECT_EQ(world.console.output, expected);
+    EXPECT_EQ(world.console.beeps, invalidReport ? 1 : 0);
+    EXPECT_EQ(world.disk.TimeOf("photos"), c.Photos);
+    EXPECT_EQ(world.disk.TimeOf("photos/sub"), c.Sub);
+    EXPECT_EQ(world.console.linesRead, c.LinesRead);
+    EXPECT_EQ(world.errorLines, c.ErrorLines);
   }
 }
 
 // The root is refused for /S before anything is read, the piped line
 // included; its own time alone, or --no-preserve-root, is allowed. The long
 // options are options only where the platform takes them.
-TEST_F(RunProgramTest, TheRootAndTheLongOptions) {
+TEST(RunProgram, TheRootAndTheLongOptions) {
   struct Case {
-    std::vector<std::string> args;
-    bool longOptions;
-    int exitCode;
-    bool set;  // photos got the given time
-    int linesRead;
-    std::vector<std::string> errorLines;
+    std::vector<std::string> Args;
+    bool LongOptions = true;
+    int ExitCode = 0;
+    bool Set = false;  // photos got the given time
+    int LinesRead = 0;
+    std::vector<std::string> ErrorLines = {};
   };
   const std::string refused =
-      "velmaron: photos: refusing to walk the root of the file system with /S (--no-preserve-root overrides this)";
+      "velmaron: photos: refusing to walk the root of the file system with /S (--no-preserve-root overrides "
+      "this)";
   const Case cases[] = {
-      {{"photos", "/S", "31.12.2007"}, true, 2, false, 0, {refused}},
-      {{"photos", "/S", "/P"}, true, 2, false, 0, {refused}},
-      {{"photos", "/S", "/L", "31.12.2007"}, true, 2, false, 0, {refused}},
-      {{"photos", "31.12.2007"}, true, 0, true, 0, {}},
-      {{"photos", "/S", "--no-preserve-root", "31.12.2007"}, true, 0, true, 0, {}},
-      {{"photos", "/S", "--No-Preserve-Root", "/P"}, true, 0, true, 1, {}},
-      {{"photos", "--quiet", "--one-file-system", "31.12.2007"}, true, 0, true, 0, {}},
+      {.Args = {"photos", "/S", "31.12.2007"}, .ExitCode = 2, .ErrorLines = {refused}},
+      {.Args = {"photos", "/S", "/P"}, .ExitCode = 2, .ErrorLines = {refused}},
+      {.Args = {"photos", "/S", "/L", "31.12.2007"}, .ExitCode = 2, .ErrorLines = {refused}},
+      {.Args = {"photos", "31.12.2007"}, .Set = true},
+      {.Args = {"photos", "/S", "--no-preserve-root", "31.12.2007"}, .Set = true},
+      {.Args = {"photos", "/S", "--No-Preserve-Root", "/P"}, .Set = true, .LinesRead = 1},
+      {.Args = {"photos", "--quiet", "--one-file-system", "31.12.2007"}, .Set = true},
       // Where they are no options they are plain words: here, the timestamp.
-      {{"photos", "--quiet"}, false, 2, false, 0, {}},
+      {.Args = {"photos", "--quiet"}, .LongOptions = false, .ExitCode = 2},
   };
   for (const Case& c : cases) {
-    std::string label;
-    for (const auto& a : c.args) label += a + " ";
-    SCOPED_TRACE(label);
-    SetUp();
-    EXPECT_EQ(Run(c.args, "31.12.2007\n",
-                  [&](ProgramHost& host) {
-                    host.LongOptions = c.longOptions;
-                    host.IsFileSystemRoot = [](const std::string& dir) { return dir == "photos"; };
-                  }),
-              c.exitCode);
-    EXPECT_EQ(disk.TimeOf("photos"), c.set ? PackDosDate(2007, 12, 31, 0, 0, 0) : PackDosDate(2020, 1, 1, 0, 0, 0));
-    EXPECT_EQ(console.linesRead, c.linesRead);
-    EXPECT_EQ(errorLines, c.errorLines);
-    if (c.exitCode == 2 && !c.errorLines.empty()) {
-      EXPECT_EQ(console.output, "");
+    SCOPED_TRACE(Label(c.Args));
+    ProgramWorld world;
+    EXPECT_EQ(world.Run(c.Args, "31.12.2007\n",
+                        [&](ProgramHost& host) {
+                          host.LongOptions = c.LongOptions;
+                          host.IsFileSystemRoot = [](const std::string& dir) { return dir == "photos"; };
+                        }),
+              c.ExitCode);
+    EXPECT_EQ(world.disk.TimeOf("photos"), c.Set ? PackDosDate(2007, 12, 31, 0, 0, 0) : kPhotosBefore);
+    EXPECT_EQ(world.console.linesRead, c.LinesRead);
+    EXPECT_EQ(world.errorLines, c.ErrorLines);
+    if (c.ExitCode == 2 && !c.ErrorLines.empty()) {
+      EXPECT_EQ(world.console.output, "");
     }
   }
 }
 
 // Standard input that cannot be read is no empty line: nothing is set.
-TEST_F(RunProgramTest, AnUnreadablePipedInputIsAnError) {
+TEST(RunProgram, AnUnreadablePipedInputIsAnError) {
   for (const bool recurse : {false, true}) {
-    SetUp();
+    SCOPED_TRACE(recurse);
+    ProgramWorld world;
     std::vector<std::string> args{"photos", "/P"};
     if (recurse) args.push_back("/S");
-    EXPECT_EQ(Run(args, "", [this](ProgramHost&) { console.inputError = 9; }), kExitUnusable);
-    EXPECT_EQ(console.output, "");
-    EXPECT_TRUE(disk.SetLog().empty());
-    EXPECT_EQ(errorLines, std::vector<std::string>{"velmaron: standard input: error 9"});
+    EXPECT_EQ(world.Run(args, "", [&](ProgramHost&) { world.console.inputError = 9; }), kExitUnusable);
+    EXPECT_EQ(world.console.output, "");
+    EXPECT_TRUE(world.disk.SetLog().empty());
+    EXPECT_EQ(world.errorLines, std::vector<std::string>{"velmaron: standard input: error 9"});
   }
 }
 
 // A listing whose reader has gone ends there; the run does not.
-TEST_F(RunProgramTest, AListingEndsWhenItsReaderGoes) {
+TEST(RunProgram, AListingEndsWhenItsReaderGoes) {
   for (const bool listing : {true, false}) {
     SCOPED_TRACE(listing);
-    disk = MemoryDisk();
-    disk.AddDir("top", PackDosDate(2020, 1, 1, 0, 0, 0));
-    for (const char* name : {"top/a", "top/b", "top/c", "top/d"}) disk.AddDir(name, PackDosDate(2020, 1, 1, 0, 0, 0));
+    MemoryDisk emptyDirs;
+    emptyDirs.AddDir("top", PackDosDate(2020, 1, 1, 0, 0, 0));
+    for (const char* name : {"top/a", "top/b", "top/c", "top/d"})
+      emptyDirs.AddDir(name, PackDosDate(2020, 1, 1, 0, 0, 0));
+    ProgramWorld world(std::move(emptyDirs));
     std::vector<std::string> args{"top", "/S"};
     if (listing) args.push_back("/L");
-    EXPECT_EQ(Run(args, "", [this](ProgramHost&) { console.readerLines = 1; }), kExitFailed);
+    EXPECT_EQ(world.Run(args, "", [&](ProgramHost&) { world.console.readerLines = 1; }), kExitFailed);
     // Every subdirectory is empty: each has its "Error" line and its report.
-    EXPECT_EQ(errorLines.size(), listing ? 1u : 4u);
+    EXPECT_EQ(world.errorLines.size(), listing ? 1u : 4u);
   }
 }
 
 // Only the beginning of an overlong piped line is read: however much it looks
 // like a time, it is reported and nothing is set.
-TEST_F(RunProgramTest, ACutPipedLineIsNoTime) {
+TEST(RunProgram, ACutPipedLineIsNoTime) {
   for (const bool cut : {false, true}) {
     SCOPED_TRACE(cut);
-    SetUp();
-    console = RecordingConsole("31.12.2007 13:00    \n");
+    MemoryDisk disk = PhotosTree();
+    RecordingConsole console("31.12.2007 13:00    \n");
     console.cut = cut;
     ProgramHost host{{"photos", "/P"}, GermanLike(), [] { return EncodeDate(2012, 6, 15); }, console, disk};
     EXPECT_EQ(RunProgram(host), cut ? 2 : 0);
-    EXPECT_EQ(console.output, cut ? std::string("Invalid timestamp: '31.12.2007 13:00    '.\r\n\r\n") + kUsage : "");
-    EXPECT_EQ(disk.TimeOf("photos"), cut ? PackDosDate(2020, 1, 1, 0, 0, 0) : PackDosDate(2007, 12, 31, 13, 0, 0));
+    EXPECT_EQ(console.output,
+              cut ? std::string("Invalid timestamp: '31.12.2007 13:00    '.\r\n\r\n") + kUsage : "");
+    EXPECT_EQ(disk.TimeOf("photos"), cut ? kPhotosBefore : PackDosDate(2007, 12, 31, 13, 0, 0));
   }
 }
 

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "platform/local_moment.h"
+#include "support/dates.h"
 #include "support/zone_guard.h"
 
 namespace velmaron {
 namespace {
 
 using namespace std::chrono;
-
+using testing::DosOf;
+using testing::TimeTOf;
 using testing::ZoneGuard;
 
 // Runs the test in a fixed zone with summer time.
@@ -25,7 +27,7 @@ class BerlinTime : public ::testing::Test {
 };
 
 std::time_t UtcSeconds(year_month_day date, hours h, minutes m = minutes{0}, seconds s = seconds{0}) {
-  return static_cast<std::time_t>((sys_days{date} + h + m + s).time_since_epoch().count());
+  return TimeTOf(sys_days{date} + h + m + s);
 }
 
 TEST_F(BerlinTime, WinterAndSummerUseTheRulesOfThatDate) {
@@ -41,9 +43,7 @@ TEST_F(BerlinTime, WinterAndSummerUseTheRulesOfThatDate) {
       {"summer far ahead", 2100y / August / 1, hours{2}},
   };
   for (const Case& c : cases) {
-    const TDosDate local = PackDosDate(static_cast<int>(c.Date.year()),
-                                       static_cast<int>(static_cast<unsigned>(c.Date.month())),
-                                       static_cast<int>(static_cast<unsigned>(c.Date.day())), 12, 30, 44);
+    const TDosDate local = DosOf(local_days{c.Date} + 12h + 30min + 44s);
     std::time_t utc = 0;
     ASSERT_TRUE(LocalDosDateToUtc(local, utc)) << c.Season;
     EXPECT_EQ(utc, UtcSeconds(c.Date, hours{12} - c.OffsetFromUtc, minutes{30}, seconds{44})) << c.Season;
@@ -76,11 +76,11 @@ TEST_F(BerlinTime, LocalToUtcRejectsNoDateAndFieldsOutOfRange) {
   const TDosDate valid = PackDosDate(2021, 1, 15, 12, 0, 0);
   const TDosDate cases[] = {
       0,
-      valid | (15u << 21),               // month 15
-      (valid & ~(31u << 16)),            // day 0
-      valid | (24u << 11),               // hour 24
-      valid | (60u << 5),                // minute 60
-      valid | 30u,                       // 60 seconds
+      valid | (15u << 21),     // month 15
+      (valid & ~(31u << 16)),  // day 0
+      valid | (24u << 11),     // hour 24
+      valid | (60u << 5),      // minute 60
+      valid | 30u,             // 60 seconds
       PackDosDate(2021, 2, 29, 12, 0, 0),
   };
   for (TDosDate date : cases) {
@@ -89,17 +89,6 @@ TEST_F(BerlinTime, LocalToUtcRejectsNoDateAndFieldsOutOfRange) {
     EXPECT_EQ(utc, 12345) << "left as it was";
   }
 }
-
-}  // namespace
-}  // namespace velmaron
-
-namespace velmaron {
-namespace {
-
-using namespace std::chrono;
-using testing::ZoneGuard;
-
-std::time_t Utc(sys_seconds t) { return static_cast<std::time_t>(t.time_since_epoch().count()); }
 
 // One local time in a zone and every instant that shows it. Sydney's summer
 // time ends in April and begins in October, the other way round from Berlin's.
@@ -113,40 +102,57 @@ struct ZoneCase {
 
 std::vector<ZoneCase> ZoneCases() {
   return {
-      {"Berlin winter", "Europe/Berlin", local_days{2026y / January / 15} + 12h,
-       {sys_days{2026y / January / 15} + 11h}, sys_days{2026y / January / 15} + 11h},
-      {"Berlin summer", "Europe/Berlin", local_days{2026y / July / 15} + 12h,
-       {sys_days{2026y / July / 15} + 10h}, sys_days{2026y / July / 15} + 10h},
-      {"Berlin repeated hour", "Europe/Berlin", local_days{2026y / October / 25} + 2h + 30min,
+      {"Berlin winter",
+       "Europe/Berlin",
+       local_days{2026y / January / 15} + 12h,
+       {sys_days{2026y / January / 15} + 11h},
+       sys_days{2026y / January / 15} + 11h},
+      {"Berlin summer",
+       "Europe/Berlin",
+       local_days{2026y / July / 15} + 12h,
+       {sys_days{2026y / July / 15} + 10h},
+       sys_days{2026y / July / 15} + 10h},
+      {"Berlin repeated hour",
+       "Europe/Berlin",
+       local_days{2026y / October / 25} + 2h + 30min,
        {sys_days{2026y / October / 25} + 30min, sys_days{2026y / October / 25} + 1h + 30min},
        sys_days{2026y / October / 25} + 30min},
-      {"Berlin last even second before the repeat ends", "Europe/Berlin",
+      {"Berlin last even second before the repeat ends",
+       "Europe/Berlin",
        local_days{2007y / October / 28} + 2h + 59min + 58s,
        {sys_days{2007y / October / 28} + 59min + 58s, sys_days{2007y / October / 28} + 1h + 59min + 58s},
        sys_days{2007y / October / 28} + 59min + 58s},
-      {"Berlin end of the repeat", "Europe/Berlin", local_days{2026y / October / 25} + 3h,
-       {sys_days{2026y / October / 25} + 2h}, sys_days{2026y / October / 25} + 2h},
-      {"Berlin gap: forward by the gap", "Europe/Berlin", local_days{2026y / March / 29} + 2h + 30min, {},
+      {"Berlin end of the repeat",
+       "Europe/Berlin",
+       local_days{2026y / October / 25} + 3h,
+       {sys_days{2026y / October / 25} + 2h},
+       sys_days{2026y / October / 25} + 2h},
+      {"Berlin gap: forward by the gap",
+       "Europe/Berlin",
+       local_days{2026y / March / 29} + 2h + 30min,
+       {},
        sys_days{2026y / March / 29} + 1h + 30min},
-      {"Sydney summer", "Australia/Sydney", local_days{2026y / January / 15} + 12h,
-       {sys_days{2026y / January / 15} + 1h}, sys_days{2026y / January / 15} + 1h},
-      {"Sydney winter", "Australia/Sydney", local_days{2026y / July / 15} + 12h,
-       {sys_days{2026y / July / 15} + 2h}, sys_days{2026y / July / 15} + 2h},
-      {"Sydney repeated hour", "Australia/Sydney", local_days{2026y / April / 5} + 2h + 30min,
+      {"Sydney summer",
+       "Australia/Sydney",
+       local_days{2026y / January / 15} + 12h,
+       {sys_days{2026y / January / 15} + 1h},
+       sys_days{2026y / January / 15} + 1h},
+      {"Sydney winter",
+       "Australia/Sydney",
+       local_days{2026y / July / 15} + 12h,
+       {sys_days{2026y / July / 15} + 2h},
+       sys_days{2026y / July / 15} + 2h},
+      {"Sydney repeated hour",
+       "Australia/Sydney",
+       local_days{2026y / April / 5} + 2h + 30min,
        {sys_days{2026y / April / 4} + 15h + 30min, sys_days{2026y / April / 4} + 16h + 30min},
        sys_days{2026y / April / 4} + 15h + 30min},
-      {"Sydney gap: forward by the gap", "Australia/Sydney", local_days{2026y / October / 4} + 2h + 30min, {},
+      {"Sydney gap: forward by the gap",
+       "Australia/Sydney",
+       local_days{2026y / October / 4} + 2h + 30min,
+       {},
        sys_days{2026y / October / 3} + 16h + 30min},
   };
-}
-
-TDosDate DosOf(local_seconds t) {
-  const local_days day = floor<days>(t);
-  const year_month_day date{day};
-  const hh_mm_ss time{t - day};
-  return PackDosDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                     static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
-                     static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
 }
 
 TEST(LocalTimeInZones, EveryInstantOfALocalTimeAndEachInstantsOwnLocalTime) {
@@ -155,12 +161,12 @@ TEST(LocalTimeInZones, EveryInstantOfALocalTimeAndEachInstantsOwnLocalTime) {
     const LocalInstants found = InstantsOfLocalReading(c.Local.time_since_epoch().count());
     ASSERT_EQ(found.Count, c.Instants.size()) << c.Name;
     for (std::size_t i = 0; i < found.Count; ++i) {
-      EXPECT_EQ(found.At[i], Utc(c.Instants[i])) << c.Name << " instant " << i;
-      const TMoment moment = MomentOfInstant(TInstant{Utc(c.Instants[i]) + 1, 5});  // odd: rounds down
+      EXPECT_EQ(found.At[i], TimeTOf(c.Instants[i])) << c.Name << " instant " << i;
+      const TMoment moment = MomentOfInstant(TInstant{TimeTOf(c.Instants[i]) + 1, 5});  // odd: rounds down
       EXPECT_EQ(moment.Local, DosOf(c.Local)) << c.Name;
       EXPECT_EQ(moment.Repeated, c.Instants.size() == 2) << c.Name;
-      EXPECT_EQ(moment.Whole, Utc(c.Instants[i])) << c.Name;
-      EXPECT_EQ(moment.Exact, (TInstant{Utc(c.Instants[i]) + 1, 5})) << c.Name;
+      EXPECT_EQ(moment.Whole, TimeTOf(c.Instants[i])) << c.Name;
+      EXPECT_EQ(moment.Exact, (TInstant{TimeTOf(c.Instants[i]) + 1, 5})) << c.Name;
     }
   }
 }
@@ -175,15 +181,15 @@ TEST(LocalTimeInZones, ATypedTimeHasOneReadingWhateverCameBefore) {
     for (const local_seconds before : befores) {
       std::time_t ignored = 0;
       ASSERT_TRUE(LocalDosDateToUtc(DosOf(before), ignored));
-      for (const sys_seconds instant : c.Instants) MomentOfInstant(TInstant{Utc(instant), 0});
+      for (const sys_seconds instant : c.Instants) MomentOfInstant(TInstant{TimeTOf(instant), 0});
       std::time_t utc = 0;
       ASSERT_TRUE(LocalDosDateToUtc(DosOf(c.Local), utc)) << c.Name;
-      EXPECT_EQ(utc, Utc(c.Chosen)) << c.Name << " after " << before.time_since_epoch().count();
+      EXPECT_EQ(utc, TimeTOf(c.Chosen)) << c.Name << " after " << before.time_since_epoch().count();
       // The moment of a typed time is that instant, read back as the clock shows it.
       const TMoment typed = MomentOfLocalDate(DosOf(c.Local));
-      EXPECT_EQ(typed.Whole, Utc(c.Chosen)) << c.Name;
-      EXPECT_EQ(typed.Exact, (TInstant{Utc(c.Chosen), 0})) << c.Name;
-      EXPECT_EQ(typed.Local, MomentOfInstant(TInstant{Utc(c.Chosen), 0}).Local) << c.Name;
+      EXPECT_EQ(typed.Whole, TimeTOf(c.Chosen)) << c.Name;
+      EXPECT_EQ(typed.Exact, (TInstant{TimeTOf(c.Chosen), 0})) << c.Name;
+      EXPECT_EQ(typed.Local, MomentOfInstant(TInstant{TimeTOf(c.Chosen), 0}).Local) << c.Name;
       EXPECT_EQ(typed.Repeated, c.Instants.size() == 2) << c.Name;
     }
   }
@@ -195,7 +201,7 @@ TEST(LocalTimeInZones, ATypedTimeInTheGapReadsAsTheTimeItIsMovedTo) {
   ZoneGuard zone("Europe/Berlin");
   const TMoment moved = MomentOfLocalDate(PackDosDate(2007, 3, 25, 2, 30, 0));
   EXPECT_EQ(moved.Local, PackDosDate(2007, 3, 25, 3, 30, 0));
-  EXPECT_EQ(moved.Whole, Utc(sys_days{2007y / March / 25} + 1h + 30min));
+  EXPECT_EQ(moved.Whole, TimeTOf(sys_days{2007y / March / 25} + 1h + 30min));
   EXPECT_EQ(OffsetText(moved), "+0200");
   EXPECT_FALSE(moved.Repeated);
 }

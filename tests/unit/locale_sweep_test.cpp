@@ -6,10 +6,10 @@
 // the day it means; it is read on the 24-hour clock, as documented.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <climits>
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
@@ -23,6 +23,7 @@
 #include "platform/date_parse.h"
 #include "platform/posix/posix_settings.h"
 #include "platform/strftime_tokens.h"
+#include "support/dates.h"
 
 namespace velmaron {
 namespace {
@@ -43,19 +44,17 @@ std::vector<std::string> InstalledLocales() {
   return names;
 }
 
-struct Moment {
-  int Year, Month, Day, Hour, Minute, Second;
-};
+using testing::Moment;
 
 // Every month and every weekday, both halves of the day and both ends of the
 // twelve-hour clock, days before and after the twelfth, the turns of the
 // year and of the century, and both ends of the two-digit year window.
 const Moment kMoments[] = {
-    {2008, 11, 12, 13, 44, 55}, {2033, 1, 2, 3, 4, 6},     {1999, 12, 31, 23, 59, 58},
-    {2000, 1, 1, 0, 0, 0},      {2020, 6, 7, 12, 0, 30},   {2021, 3, 4, 0, 30, 7},
-    {1980, 10, 28, 11, 5, 8},   {2026, 2, 28, 12, 59, 59}, {2025, 12, 31, 1, 2, 3},
-    {2026, 1, 1, 23, 0, 1},     {2014, 4, 19, 9, 9, 9},    {2017, 5, 25, 21, 45, 0},
-    {2011, 7, 30, 18, 18, 18},  {2030, 8, 13, 6, 7, 8},    {2044, 9, 29, 15, 16, 17},
+    {2008, 11, 12, 13, 44, 55}, {2033, 1, 2, 3, 4, 6},      {1999, 12, 31, 23, 59, 58},
+    {2000, 1, 1, 0, 0, 0},      {2020, 6, 7, 12, 0, 30},    {2021, 3, 4, 0, 30, 7},
+    {1980, 10, 28, 11, 5, 8},   {2026, 2, 28, 12, 59, 59},  {2025, 12, 31, 1, 2, 3},
+    {2026, 1, 1, 23, 0, 1},     {2014, 4, 19, 9, 9, 9},     {2017, 5, 25, 21, 45, 0},
+    {2011, 7, 30, 18, 18, 18},  {2030, 8, 13, 6, 7, 8},     {2044, 9, 29, 15, 16, 17},
     {1976, 1, 1, 0, 0, 1},      {2075, 12, 31, 22, 22, 22}, {2024, 2, 29, 10, 11, 12},
 };
 
@@ -88,8 +87,9 @@ std::string UpperCased(const std::string& text) {
     wchar_t wide = 0;
     const std::size_t length = std::mbrtowc(&wide, text.data() + pos, text.size() - pos, &in);
     char bytes[MB_LEN_MAX];
-    const std::size_t written = length == 0 || length > text.size() ? static_cast<std::size_t>(-1)
-                                : std::wcrtomb(bytes, static_cast<wchar_t>(std::towupper(wide)), &out);
+    const std::size_t written = length == 0 || length > text.size()
+                                    ? static_cast<std::size_t>(-1)
+                                    : std::wcrtomb(bytes, static_cast<wchar_t>(std::towupper(wide)), &out);
     if (written == static_cast<std::size_t>(-1)) return text;  // unreadable: leave the text as it is
     upper.append(bytes, written);
     pos += length;
@@ -112,7 +112,8 @@ bool TwelveHourWithoutMarkers(const LocaleFormats& formats) {
 
 enum class Reading { Exact, HalfDayOff, Refused, Wrong };
 
-Reading ReadingOf(const std::string& text, const TFormatSettings& settings, TStamp expected, int offsetMinutes) {
+Reading ReadingOf(const std::string& text, const TFormatSettings& settings, TStamp expected,
+                  int offsetMinutes) {
   try {
     const StampReading reading = ReadStamp(text, settings, CurrentYear);
     if (reading.OffsetMinutes && *reading.OffsetMinutes != offsetMinutes) return Reading::Wrong;
@@ -142,7 +143,8 @@ void CheckOwnTexts(const std::string& name, const LocaleFormats& formats, const 
   for (const Moment& m : kMoments) {
     const std::tm tm = LocalTm(m);
     const TStamp date = EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    const TStamp withTime = CombineDateTime(date, EncodeTime(tm.tm_hour, tm.tm_min, seconds ? tm.tm_sec : 0, 0));
+    const TStamp withTime =
+        CombineDateTime(date, EncodeTime(tm.tm_hour, tm.tm_min, seconds ? tm.tm_sec : 0, 0));
     const int offset = static_cast<int>(tm.tm_gmtoff / 60);
     for (const auto& [format, expected] : {std::pair<const char*, TStamp>{"%x %X", withTime}, {"%x", date}}) {
       const std::string text = Strftime(format, tm);
@@ -158,8 +160,8 @@ void CheckOwnTexts(const std::string& name, const LocaleFormats& formats, const 
           << name << ": its own \"" << text << "\" (" << format << ") is "
           << (reading == Reading::Refused ? "refused" : "read as another moment");
       ++tally.Texts[reading == Reading::Exact ? "read exactly"
-                    : documented           ? "read on the 24-hour clock (twelve-hour clock, no markers)"
-                                           : "refused or misread"];
+                    : documented              ? "read on the 24-hour clock (twelve-hour clock, no markers)"
+                                              : "refused or misread"];
       if (documented) tally.HalfDayLocales.insert(name);
     }
   }
@@ -187,7 +189,8 @@ TEST(EveryInstalledLocale, HintAndOwnTextsReadBackAsTheMoment) {
     std::setlocale(LC_ALL, "C");
   }
   std::ostringstream report;
-  report << tally.Locales << " locales swept, " << std::size(kMoments) << " moments each, own \"%x %X\" and \"%x\":\n";
+  report << tally.Locales << " locales swept, " << std::size(kMoments)
+         << " moments each, own \"%x %X\" and \"%x\":\n";
   for (const auto& [outcome, count] : tally.Texts) report << "  " << outcome << ": " << count << " texts\n";
   report << "  of them with letters, read again in upper case: " << tally.UpperCased << "\n";
   report << "  twelve-hour clock without markers in " << tally.HalfDayLocales.size() << " locales:";

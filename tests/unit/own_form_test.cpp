@@ -7,9 +7,13 @@
 #include <string>
 
 #include "platform/date_parse.h"
+#include "support/dates.h"
 
 namespace velmaron {
 namespace {
+
+using testing::Moment;
+using testing::StampOf;
 
 constexpr int CurrentYear = 2026;
 
@@ -28,7 +32,10 @@ std::vector<std::string> ChineseDigits() {
   const char* const units[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
   std::vector<std::string> digits;
   for (int i = 0; i < 100; ++i) {
-    std::string tens = i < 10 ? "" : i / 10 == 1 ? "十" : i / 10 == 2 ? "廿" : std::string(units[i / 10]) + "十";
+    std::string tens = i < 10        ? ""
+                       : i / 10 == 1 ? "十"
+                       : i / 10 == 2 ? "廿"
+                                     : std::string(units[i / 10]) + "十";
     digits.push_back(i < 10 ? units[i] : tens + (i % 10 != 0 ? units[i % 10] : ""));
   }
   return digits;
@@ -37,7 +44,7 @@ std::vector<std::string> ChineseDigits() {
 struct Case {
   const char* Text;
   TFormatSettings Settings;
-  int Year, Month, Day, Hour, Minute, Second;
+  Moment Expected;
 };
 
 class OwnFormTest : public ::testing::Test {
@@ -61,21 +68,31 @@ TEST_F(OwnFormTest, NamesWordsOwnDigitsAndZonesReadAsTheMoment) {
   basque.ShortDayNames[3] = "az.";
   basque.ShortMonthNames[10] = "aza";
   const Case cases[] = {
-      {"Wed 12 Nov 2008 01:44:55 PM CET", OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z"), 2008, 11, 12, 13, 44, 55},
-      {"wednesday 12 NOVEMBER 2008 01:44:55 p.m. cest", OwnForm("%A %d %B %Y", "%I:%M:%S %p %Z"), 2008, 11, 12,
-       13, 44, 55},
-      {"CET 01:44:55 AM", OwnForm("%d %b, %Y", "%Z %I:%M:%S %p"), 0, 0, 0, 1, 44, 55},
-      {"12 НОЯБРЯ 2008 13:44:55", russian, 2008, 11, 12, 13, 44, 55},
-      {"12 ноябрь 2008", russian, 2008, 11, 12, 0, 0, 0},
-      {"2008年11月12日 13時44分55秒", OwnForm("%Y年%m月%d日", "%H時%M分%S秒"), 2008, 11, 12, 13, 44, 55},
-      {"12/11-2008 13:44:55", OwnForm("%d/%m-%Y", "%H:%M:%S"), 2008, 11, 12, 13, 44, 55},
-      {"廿八年十一月十二日 十三時四十四分五十五秒", chinese, 2008, 11, 12, 13, 44, 55},
-      {"廿廿年十一月十二日", chinese, 2020, 11, 12, 0, 0, 0},
-      {"az., 2008.eko azaren 12a", basque, 2008, 11, 12, 0, 0, 0},
+      {.Text = "Wed 12 Nov 2008 01:44:55 PM CET",
+       .Settings = OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z"),
+       .Expected = {2008, 11, 12, 13, 44, 55}},
+      {.Text = "wednesday 12 NOVEMBER 2008 01:44:55 p.m. cest",
+       .Settings = OwnForm("%A %d %B %Y", "%I:%M:%S %p %Z"),
+       .Expected = {2008, 11, 12, 13, 44, 55}},
+      {.Text = "CET 01:44:55 AM",
+       .Settings = OwnForm("%d %b, %Y", "%Z %I:%M:%S %p"),
+       .Expected = {.Hour = 1, .Minute = 44, .Second = 55}},
+      {.Text = "12 НОЯБРЯ 2008 13:44:55", .Settings = russian, .Expected = {2008, 11, 12, 13, 44, 55}},
+      {.Text = "12 ноябрь 2008", .Settings = russian, .Expected = {2008, 11, 12}},
+      {.Text = "2008年11月12日 13時44分55秒",
+       .Settings = OwnForm("%Y年%m月%d日", "%H時%M分%S秒"),
+       .Expected = {2008, 11, 12, 13, 44, 55}},
+      {.Text = "12/11-2008 13:44:55",
+       .Settings = OwnForm("%d/%m-%Y", "%H:%M:%S"),
+       .Expected = {2008, 11, 12, 13, 44, 55}},
+      {.Text = "廿八年十一月十二日 十三時四十四分五十五秒",
+       .Settings = chinese,
+       .Expected = {2008, 11, 12, 13, 44, 55}},
+      {.Text = "廿廿年十一月十二日", .Settings = chinese, .Expected = {2020, 11, 12}},
+      {.Text = "az., 2008.eko azaren 12a", .Settings = basque, .Expected = {2008, 11, 12}},
   };
   for (const Case& c : cases) {
-    TStamp expected = EncodeTime(c.Hour, c.Minute, c.Second, 0);
-    if (c.Year != 0) expected = CombineDateTime(EncodeDate(c.Year, c.Month, c.Day), expected);
+    const TStamp expected = StampOf(c.Expected);
     StampReading reading;
     ASSERT_NO_THROW(reading = ReadStamp(c.Text, c.Settings, CurrentYear)) << c.Text;
     EXPECT_EQ(reading.Moment, expected) << c.Text;
@@ -99,8 +116,7 @@ TEST_F(OwnFormTest, ContradictionsAndTwoReadingsAreRefused) {
       "Thu 12 Nov 2008 01:44:55 PM CET",  // 12 November 2008 was a Wednesday
       "Wed 12 Nov 2008 01:44:55 PM UTC",  // not a name of the local zone
       "Wed 12 Nov 2008 01:44:55 CET",     // the half of the day is missing
-      "Wed 12 Nov 2008 01:44:55 PM CET x",
-      "Wed 12 Nov 2008 13:44:55 PM CET",
+      "Wed 12 Nov 2008 01:44:55 PM CET x", "Wed 12 Nov 2008 13:44:55 PM CET",
   };
   for (const char* text : refused) EXPECT_THROW(ReadStamp(text, english, CurrentYear), EConvertError) << text;
   // 1 December or 11 February: nothing between the numbers tells.

@@ -14,6 +14,7 @@
 #include "platform/date_format.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
+#include "support/recorded_run.h"
 #include "support/recording_console.h"
 #include "support/shared_disk.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using testing::MemoryDisk;
 using testing::RecordedErrors;
+using testing::RecordedRun;
 using testing::RecordingConsole;
 using testing::SharedDisk;
 
@@ -59,10 +61,14 @@ Tree RandomTree(unsigned seed) {
   }
   for (const std::string& dir : tree.dirs) {
     const int roll = percent(random);
-    if (roll < 3) tree.disk.FailSearch(dir);
-    else if (roll < 6) tree.disk.FailEntryTimes(dir, 21);
-    else if (roll < 9) tree.disk.FailOpen(dir);
-    else if (roll < 12) tree.disk.FailSet(dir, 19);
+    if (roll < 3)
+      tree.disk.FailSearch(dir);
+    else if (roll < 6)
+      tree.disk.FailEntryTimes(dir, 21);
+    else if (roll < 9)
+      tree.disk.FailOpen(dir);
+    else if (roll < 12)
+      tree.disk.FailSet(dir, 19);
   }
   return tree;
 }
@@ -82,36 +88,36 @@ struct Outcome {
 };
 
 struct WalkCase {
-  bool list;
-  bool newest;
-  std::optional<TMoment> given;
-  std::size_t readerLines = SIZE_MAX;
+  bool List = false;
+  bool Newest = false;
+  std::optional<TMoment> Given = std::nullopt;
+  std::size_t ReaderLines = SIZE_MAX;
 };
 
 // The walk on its own copy of the tree: threads 1 is the sequential walk.
 Outcome Walk(Tree tree, const WalkCase& run, std::size_t threads, unsigned maxPauseMicros) {
   RecordingConsole console;
-  console.readerLines = run.readerLines;
+  console.readerLines = run.ReaderLines;
   RecordedErrors errors;
   RunPrinter runPrinter(console, errors.diagnostics);
   ListPrinter listPrinter(console, errors.diagnostics);
-  Reporter& printer = run.list ? static_cast<Reporter&>(listPrinter) : runPrinter;
+  Reporter& printer = run.List ? static_cast<Reporter&>(listPrinter) : runPrinter;
   const TFormatSettings settings = Settings();
   PreviewDisk preview(tree.disk, printer, settings);
-  DiskInterface& disk = run.list ? static_cast<DiskInterface&>(preview) : tree.disk;
+  DiskInterface& disk = run.List ? static_cast<DiskInterface&>(preview) : tree.disk;
   std::mutex mutex;
   unsigned seed = 0;
   const WorkerDiskMaker workerDisk = [&](Reporter& reports, std::size_t) -> std::unique_ptr<DiskInterface> {
     auto shared = std::make_unique<SharedDisk>(tree.disk, mutex, maxPauseMicros, ++seed);
-    if (!run.list) return shared;
+    if (!run.List) return shared;
     return PreviewDisk::Owning(std::move(shared), reports, settings, preview.Records());
   };
   Outcome outcome;
   try {
     if (threads == 1) {
-      TouchDirectory(disk, printer, "top", true, run.newest, run.given);
+      TouchDirectory(disk, printer, "top", true, run.Newest, run.Given);
     } else {
-      TouchTreeInParallel(disk, workerDisk, threads, printer, "top", run.newest, run.given);
+      TouchTreeInParallel(disk, workerDisk, threads, printer, "top", run.Newest, run.Given);
     }
   } catch (const EConvertError&) {
     outcome.convertError = true;
@@ -133,9 +139,12 @@ void ExpectSame(const Outcome& sequential, const Outcome& parallel, bool compare
 
 TEST(ParallelWalkTest, GivesTheSequentialWalksTimesAndReportsOverRandomTrees) {
   const std::optional<TMoment> given = MemoryDisk::UtcMoment(PackDosDate(2011, 5, 6, 7, 8, 10));
-  const std::vector<WalkCase> runs = {{false, false, std::nullopt}, {false, true, std::nullopt},
-                                 {false, false, given},        {true, false, std::nullopt},
-                                 {true, true, std::nullopt},   {true, false, given}};
+  const std::vector<WalkCase> runs = {{},
+                                      {.Newest = true},
+                                      {.Given = given},
+                                      {.List = true},
+                                      {.List = true, .Newest = true},
+                                      {.List = true, .Given = given}};
   for (unsigned seed = 1; seed <= 6; ++seed) {
     const Tree tree = RandomTree(seed);
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -157,7 +166,7 @@ TEST(ParallelWalkTest, AReaderThatGoesStopsTheOutputAtTheSameLine) {
   for (const bool list : {false, true}) {
     for (const std::size_t lines : {0, 1, 5, 40}) {
       SCOPED_TRACE(std::string(list ? "list" : "run") + ", reader lines " + std::to_string(lines));
-      const WalkCase run{list, false, std::nullopt, lines};
+      const WalkCase run{.List = list, .ReaderLines = lines};
       const Outcome sequential = Walk(tree, run, 1, 0);
       ExpectSame(sequential, Walk(tree, run, 8, 20), false);
     }
@@ -170,7 +179,7 @@ TEST(ParallelWalkTest, AnUnreadableEntryTimeDeepInTheTreeEndsTheWalkAtTheSamePoi
   Tree tree = RandomTree(5);
   const std::string deep = tree.dirs[tree.dirs.size() / 2];
   tree.disk.AddFile(deep + "/bad", PackDosDate(2000, 1, 1, 0, 0, 0) | (15u << 21));  // month 15
-  const WalkCase run{false, false, std::nullopt};
+  const WalkCase run{};
   const Outcome sequential = Walk(tree, run, 1, 0);
   ASSERT_TRUE(sequential.convertError);
   ExpectSame(sequential, Walk(tree, run, 8, 30), false);
@@ -185,12 +194,10 @@ TEST(ParallelWalkTest, FallsBackToTheSequentialWalkWithoutWorkerDisks) {
   RunPrinter printer(console, errors.diagnostics);
   TouchTreeInParallel(tree.disk, nullptr, 16, printer, "top", false, std::nullopt);
   // The order of the settings shows a single walker: each parent right after its last child.
-  RecordingConsole expected;
-  RecordedErrors expectedErrors;
-  RunPrinter reference(expected, expectedErrors.diagnostics);
-  TouchDirectory(copy.disk, reference, "top", true, false, std::nullopt);
+  RecordedRun reference;
+  reference.Touch(copy.disk, "top", true, false, std::nullopt);
   EXPECT_EQ(tree.disk.SetLog(), copy.disk.SetLog());
-  EXPECT_EQ(console.output, expected.output);
+  EXPECT_EQ(console.output, reference.console.output);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "platform/posix/posix_disk.h"
 #include "support/recorded_errors.h"
 #include "support/recording_console.h"
+#include "support/scratch_folder.h"
+#include "support/zone_guard.h"
 
 namespace velmaron {
 namespace {
@@ -23,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordedErrors;
 using testing::RecordingConsole;
+using testing::ScratchFolder;
+using testing::ZoneGuard;
 
 // Checks the descriptor bound after every call, and can act in the middle of
 // the walk as another user of the tree might.
@@ -52,14 +56,9 @@ class WatchedDisk : public PosixDisk {
 class PosixDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    root = fs::temp_directory_path() / ("velmaron-disk-" + std::to_string(getpid()));
-    fs::remove_all(root);
     fs::create_directories(root / "tree");
     fs::create_directories(root / "outside");
   }
-  void TearDown() override { fs::remove_all(root); }
 
   static void SetTime(const fs::path& p, std::time_t t) {
     const timespec times[2] = {{t, 0}, {t, 0}};
@@ -77,14 +76,16 @@ class PosixDiskTest : public ::testing::Test {
 
   RunPrinter& Out() { return printer; }
 
-  fs::path root;
+  ZoneGuard zone{"UTC"};
+  ScratchFolder scratch{"velmaron-disk"};
+  const fs::path root = scratch.Path();
   RecordingConsole console;
   RecordedErrors errors;
   RunPrinter printer{console, errors.diagnostics};
 };
 
-constexpr std::time_t k2001 = 978307200;  // 2001-01-01 00:00:00 UTC
-constexpr std::time_t k2010 = 1262304000; // 2010-01-01 00:00:00 UTC
+constexpr std::time_t k2001 = 978307200;   // 2001-01-01 00:00:00 UTC
+constexpr std::time_t k2010 = 1262304000;  // 2010-01-01 00:00:00 UTC
 
 TEST_F(PosixDiskTest, DeepTreesKeepABoundedNumberOfDescriptors) {
   fs::path deepest = root / "tree";
@@ -122,7 +123,8 @@ TEST_F(PosixDiskTest, ADirectorySwappedForALinkDuringTheWalkIsPassedOver) {
     fs::rename(root / "tree" / "a", root / "tree" / "moved");
     fs::create_directory_symlink(root / "outside", root / "tree" / "a");
   };
-  TouchDirectory(disk, Out(), (root / "tree").string(), true, false, MomentOfLocalDate(PackDosDate(2005, 5, 5, 0, 0, 0)));
+  TouchDirectory(disk, Out(), (root / "tree").string(), true, false,
+                 MomentOfLocalDate(PackDosDate(2005, 5, 5, 0, 0, 0)));
   EXPECT_EQ(MTime(root / "outside"), k2010);
   EXPECT_EQ(console.output, "");
   // Not reached, so named: the link is no directory to enter.
@@ -141,7 +143,8 @@ TEST_F(PosixDiskTest, SettingNoDateFailsWithEinvalAndTouchesNothing) {
 TEST_F(PosixDiskTest, ANamedPlainFileIsSetLikeADirectoryAndAccessTimesStay) {
   MakeFile(root / "plain", k2001);
   PosixDisk disk;
-  TouchDirectory(disk, Out(), (root / "plain").string(), true, false, MomentOfLocalDate(PackDosDate(2010, 1, 1, 0, 0, 0)));
+  TouchDirectory(disk, Out(), (root / "plain").string(), true, false,
+                 MomentOfLocalDate(PackDosDate(2010, 1, 1, 0, 0, 0)));
   EXPECT_EQ(console.output, "");
   struct stat st;
   ASSERT_EQ(stat((root / "plain").c_str(), &st), 0);
@@ -157,8 +160,8 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
   ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
   struct Case {
     const char* name;
-    int search;       // what FindFirst gives
-    bool opens;       // whether OpenDirectory gives a handle
+    int search;  // what FindFirst gives
+    bool opens;  // whether OpenDirectory gives a handle
     std::uint32_t openError;
   };
   const Case cases[] = {{"tree/empty", kNoEntries, true, 0},
@@ -170,7 +173,8 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
     SCOPED_TRACE(c.name);
     PosixDisk disk;
     TSearchRec rec;
-    EXPECT_EQ(disk.FindFirst((root / c.name).string(), faDirectory | faArchive, EntryTimes::Read, rec), c.search);
+    EXPECT_EQ(disk.FindFirst((root / c.name).string(), faDirectory | faArchive, EntryTimes::Read, rec),
+              c.search);
     disk.FindClose(rec);
     const THandle handle = disk.OpenDirectory((root / c.name).string());
     EXPECT_EQ(handle > 0, c.opens);
@@ -188,7 +192,7 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
 }
 
 TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {
-  MakeFile(root / "tree" / "ancient", 0);             // 1970
+  MakeFile(root / "tree" / "ancient", 0);              // 1970
   MakeFile(root / "tree" / "future", 4102444800 * 2);  // long after 2107
   MakeFile(root / "tree" / "normal", k2010);
   PosixDisk disk;
@@ -206,8 +210,10 @@ TEST_F(PosixDiskTest, TheCurrentTimeIsReadExactlyBesideItsDosDate) {
     long nanoseconds;
     TDosDate local;
   };
-  for (const Case c : {Case{k2010, 0, PackDosDate(2010, 1, 1, 0, 0, 0)}, Case{k2010 + 1, 0, PackDosDate(2010, 1, 1, 0, 0, 0)},
-                       Case{k2010 + 3, 999999999, PackDosDate(2010, 1, 1, 0, 0, 2)}, Case{0, 0, kNoEntryTime}}) {
+  for (const Case c :
+       {Case{k2010, 0, PackDosDate(2010, 1, 1, 0, 0, 0)},
+        Case{k2010 + 1, 0, PackDosDate(2010, 1, 1, 0, 0, 0)},
+        Case{k2010 + 3, 999999999, PackDosDate(2010, 1, 1, 0, 0, 2)}, Case{0, 0, kNoEntryTime}}) {
     SCOPED_TRACE(c.seconds);
     const timespec times[2] = {{c.seconds, 0}, {c.seconds, c.nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, (root / "tree").c_str(), times, 0), 0);

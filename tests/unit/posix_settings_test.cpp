@@ -12,9 +12,13 @@
 #include "front/run_program.h"
 #include "platform/date_parse.h"
 #include "platform/settings.h"
+#include "support/dates.h"
 
 namespace velmaron {
 namespace {
+
+using testing::Moment;
+using testing::StampOf;
 
 // The picture holds only the numeric fields a user types, in the locale's
 // order; the separator is what the locale writes between two of them.
@@ -207,60 +211,148 @@ class ActiveLocale {
 // Locales whose formats once gave separators, pictures or markers that the
 // parse and the hint did not share; each with a text its users type.
 TEST(ReadSystemSettings, SettingsHintAndReadingOfNamedLocales) {
+  // Separator and picture of the date, and of the time.
+  struct Written {
+    const char* Separator;
+    const char* Format;
+  };
   struct Case {
     const char* Locale;
-    const char* DateSeparator;
-    const char* ShortDate;
-    const char* TimeSeparator;
-    const char* LongTime;
-    const char* MarkerSeparator;
+    Written Date, Time;
+    const char* MarkerSeparator = "";
     const char* Hint;
     const char* Typed;
-    int Year, Month, Day, Hour, Minute, Second;
+    Moment Expected;
   };
   const Case cases[] = {
-      {"C", "/", "mm/dd/yy", ":", "hh:mm:ss", "", "MM/DD/33 HH:NN:SS",
-       "12/31/07 13:44", 2007, 12, 31, 13, 44, 0},
-      {"en_US.UTF-8", "/", "mm/dd/yyyy", ":", "hh:mm:ss AMPM", "", "MM/DD/YYYY 01:NN:SS PM",
-       "12/31/2007 1:44 pm", 2007, 12, 31, 13, 44, 0},
-      {"de_DE.UTF-8", ".", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD.MM.YYYY HH:NN:SS",
-       "31.12.2007 13:44:30", 2007, 12, 31, 13, 44, 30},
-      {"nb_NO.UTF-8", ".", "dd/mm/yyyy", ".", "hh:mm:ss", "", "DD.MM.YYYY HH.NN.SS",
-       "31.12.2007 13.44", 2007, 12, 31, 13, 44, 0},
-      {"nn_NO.UTF-8", ".", "dd/mm/yyyy", ".", "hh:mm:ss", "", "DD.MM.YYYY HH.NN.SS",
-       "31.12.2007 13.44", 2007, 12, 31, 13, 44, 0},
-      {"ar_EG.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss AMPM", "", "DD/MM/YYYY 01:NN:SS م",
-       "31/12/2007 1:44:30 م", 2007, 12, 31, 13, 44, 30},
-      {"ta_IN", "/", "d/m/yy", ":", "AMPM hh:mm:ss", "", "DD/MM/33 மாலை 01:NN:SS",
-       "31/12/2007 1:44:30 மாலை", 2007, 12, 31, 13, 44, 30},
-      {"zh_HK.UTF-8", "/", "yyyy/mm/dd", ":", "AMPM hh:mm:ss", "", "YYYY/MM/DD 下午 01:NN:SS",
-       "2007/12/31 下午 1:44", 2007, 12, 31, 13, 44, 0},
-      {"en_HK.UTF-8", "/", "mm/dd/yyyy", ":", "hh:mm:ss AMPM", "", "MM/DD/YYYY 01:NN:SS PM",
-       "11/12/2007", 2007, 11, 12, 0, 0, 0},
-      {"ja_JP.UTF-8", "/", "yyyy/mm/dd", ":", "hh:mm:ss", "", "YYYY/MM/DD HH:NN:SS",
-       "2015/06/01 13:44", 2015, 6, 1, 13, 44, 0},
-      {"zh_CN.UTF-8", "/", "yyyy/mm/dd", ":", "hh:mm:ss", "", "YYYY/MM/DD HH:NN:SS",
-       "2015/06/01", 2015, 6, 1, 0, 0, 0},
-      {"ko_KR.UTF-8", "/", "yyyy/mm/dd", ":", "hh:mm:ss", "", "YYYY/MM/DD HH:NN:SS",
-       "2015/06/01 13:44", 2015, 6, 1, 13, 44, 0},
-      {"fo_FO.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD/MM/YYYY HH:NN:SS",
-       "01/06/2015", 2015, 6, 1, 0, 0, 0},
-      {"ce_RU", ".", "yyyy/dd/mm", ":", "hh:mm:ss", "", "YYYY.DD.MM HH:NN:SS",
-       "2007.04.03 13:44", 2007, 3, 4, 13, 44, 0},
-      {"sq_AL.UTF-8", ".", "d/m/yy", ":", "hh:mm:ss AMPM", ".", "DD.MM.33 01:NN:SS MD",
-       "28.10.07 01:05:08.MD", 2007, 10, 28, 13, 5, 8},
-      {"gez_ER", "/", "dd/mm/yyyy", ":", "h:mm:ss AMPM", "፡", "DD/MM/YYYY 1:NN:SS ምሴት",
-       "28/10/2007 1:05:58፡ምሴት", 2007, 10, 28, 13, 5, 58},
-      {"el_GR.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss AMPM", "", "DD/MM/YYYY 01:NN:SS μμ",
-       "31/12/2007 1:44 ΜΜ", 2007, 12, 31, 13, 44, 0},
-      {"tr_TR.UTF-8", "-", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD-MM-YYYY HH:NN:SS",
-       "31-12-2007 1:44 ös", 2007, 12, 31, 13, 44, 0},
-      {"th_TH.UTF-8", "/", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD/MM/YYYY HH:NN:SS",
-       "12/11/2551 13:44", 2008, 11, 12, 13, 44, 0},
-      {"hy_AM.UTF-8", "/", "mm/dd/yy", ":", "hh:mm:ss", "", "MM/DD/33 HH:NN:SS",
-       "12/31/07 13:44", 2007, 12, 31, 13, 44, 0},
-      {"tr_TR", "-", "dd/mm/yyyy", ":", "hh:mm:ss", "", "DD-MM-YYYY HH:NN:SS",
-       "31-12-2007 1:44 \xF6s", 2007, 12, 31, 13, 44, 0},
+      {.Locale = "C",
+       .Date = {"/", "mm/dd/yy"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "MM/DD/33 HH:NN:SS",
+       .Typed = "12/31/07 13:44",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "en_US.UTF-8",
+       .Date = {"/", "mm/dd/yyyy"},
+       .Time = {":", "hh:mm:ss AMPM"},
+       .Hint = "MM/DD/YYYY 01:NN:SS PM",
+       .Typed = "12/31/2007 1:44 pm",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "de_DE.UTF-8",
+       .Date = {".", "dd/mm/yyyy"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "DD.MM.YYYY HH:NN:SS",
+       .Typed = "31.12.2007 13:44:30",
+       .Expected = {2007, 12, 31, 13, 44, 30}},
+      {.Locale = "nb_NO.UTF-8",
+       .Date = {".", "dd/mm/yyyy"},
+       .Time = {".", "hh:mm:ss"},
+       .Hint = "DD.MM.YYYY HH.NN.SS",
+       .Typed = "31.12.2007 13.44",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "nn_NO.UTF-8",
+       .Date = {".", "dd/mm/yyyy"},
+       .Time = {".", "hh:mm:ss"},
+       .Hint = "DD.MM.YYYY HH.NN.SS",
+       .Typed = "31.12.2007 13.44",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "ar_EG.UTF-8",
+       .Date = {"/", "dd/mm/yyyy"},
+       .Time = {":", "hh:mm:ss AMPM"},
+       .Hint = "DD/MM/YYYY 01:NN:SS م",
+       .Typed = "31/12/2007 1:44:30 م",
+       .Expected = {2007, 12, 31, 13, 44, 30}},
+      {.Locale = "ta_IN",
+       .Date = {"/", "d/m/yy"},
+       .Time = {":", "AMPM hh:mm:ss"},
+       .Hint = "DD/MM/33 மாலை 01:NN:SS",
+       .Typed = "31/12/2007 1:44:30 மாலை",
+       .Expected = {2007, 12, 31, 13, 44, 30}},
+      {.Locale = "zh_HK.UTF-8",
+       .Date = {"/", "yyyy/mm/dd"},
+       .Time = {":", "AMPM hh:mm:ss"},
+       .Hint = "YYYY/MM/DD 下午 01:NN:SS",
+       .Typed = "2007/12/31 下午 1:44",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "en_HK.UTF-8",
+       .Date = {"/", "mm/dd/yyyy"},
+       .Time = {":", "hh:mm:ss AMPM"},
+       .Hint = "MM/DD/YYYY 01:NN:SS PM",
+       .Typed = "11/12/2007",
+       .Expected = {2007, 11, 12}},
+      {.Locale = "ja_JP.UTF-8",
+       .Date = {"/", "yyyy/mm/dd"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "YYYY/MM/DD HH:NN:SS",
+       .Typed = "2015/06/01 13:44",
+       .Expected = {2015, 6, 1, 13, 44}},
+      {.Locale = "zh_CN.UTF-8",
+       .Date = {"/", "yyyy/mm/dd"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "YYYY/MM/DD HH:NN:SS",
+       .Typed = "2015/06/01",
+       .Expected = {2015, 6, 1}},
+      {.Locale = "ko_KR.UTF-8",
+       .Date = {"/", "yyyy/mm/dd"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "YYYY/MM/DD HH:NN:SS",
+       .Typed = "2015/06/01 13:44",
+       .Expected = {2015, 6, 1, 13, 44}},
+      {.Locale = "fo_FO.UTF-8",
+       .Date = {"/", "dd/mm/yyyy"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "DD/MM/YYYY HH:NN:SS",
+       .Typed = "01/06/2015",
+       .Expected = {2015, 6, 1}},
+      {.Locale = "ce_RU",
+       .Date = {".", "yyyy/dd/mm"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "YYYY.DD.MM HH:NN:SS",
+       .Typed = "2007.04.03 13:44",
+       .Expected = {2007, 3, 4, 13, 44}},
+      {.Locale = "sq_AL.UTF-8",
+       .Date = {".", "d/m/yy"},
+       .Time = {":", "hh:mm:ss AMPM"},
+       .MarkerSeparator = ".",
+       .Hint = "DD.MM.33 01:NN:SS MD",
+       .Typed = "28.10.07 01:05:08.MD",
+       .Expected = {2007, 10, 28, 13, 5, 8}},
+      {.Locale = "gez_ER",
+       .Date = {"/", "dd/mm/yyyy"},
+       .Time = {":", "h:mm:ss AMPM"},
+       .MarkerSeparator = "፡",
+       .Hint = "DD/MM/YYYY 1:NN:SS ምሴት",
+       .Typed = "28/10/2007 1:05:58፡ምሴት",
+       .Expected = {2007, 10, 28, 13, 5, 58}},
+      {.Locale = "el_GR.UTF-8",
+       .Date = {"/", "dd/mm/yyyy"},
+       .Time = {":", "hh:mm:ss AMPM"},
+       .Hint = "DD/MM/YYYY 01:NN:SS μμ",
+       .Typed = "31/12/2007 1:44 ΜΜ",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "tr_TR.UTF-8",
+       .Date = {"-", "dd/mm/yyyy"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "DD-MM-YYYY HH:NN:SS",
+       .Typed = "31-12-2007 1:44 ös",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "th_TH.UTF-8",
+       .Date = {"/", "dd/mm/yyyy"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "DD/MM/YYYY HH:NN:SS",
+       .Typed = "12/11/2551 13:44",
+       .Expected = {2008, 11, 12, 13, 44}},
+      {.Locale = "hy_AM.UTF-8",
+       .Date = {"/", "mm/dd/yy"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "MM/DD/33 HH:NN:SS",
+       .Typed = "12/31/07 13:44",
+       .Expected = {2007, 12, 31, 13, 44}},
+      {.Locale = "tr_TR",
+       .Date = {"-", "dd/mm/yyyy"},
+       .Time = {":", "hh:mm:ss"},
+       .Hint = "DD-MM-YYYY HH:NN:SS",
+       .Typed = "31-12-2007 1:44 \xF6s",
+       .Expected = {2007, 12, 31, 13, 44}},
   };
   int installed = 0;
   for (const Case& c : cases) {
@@ -268,14 +360,13 @@ TEST(ReadSystemSettings, SettingsHintAndReadingOfNamedLocales) {
     ++installed;
     const ActiveLocale locale(c.Locale);
     const TFormatSettings& s = locale.Settings();
-    EXPECT_EQ(s.DateSeparator, c.DateSeparator) << c.Locale;
-    EXPECT_EQ(s.ShortDateFormat, c.ShortDate) << c.Locale;
-    EXPECT_EQ(s.TimeSeparator, c.TimeSeparator) << c.Locale;
-    EXPECT_EQ(s.LongTimeFormat, c.LongTime) << c.Locale;
+    EXPECT_EQ(s.DateSeparator, c.Date.Separator) << c.Locale;
+    EXPECT_EQ(s.ShortDateFormat, c.Date.Format) << c.Locale;
+    EXPECT_EQ(s.TimeSeparator, c.Time.Separator) << c.Locale;
+    EXPECT_EQ(s.LongTimeFormat, c.Time.Format) << c.Locale;
     EXPECT_EQ(s.MarkerSeparator, c.MarkerSeparator) << c.Locale;
     EXPECT_EQ(FormatHint(s), c.Hint) << c.Locale;
-    const TStamp expected =
-        CombineDateTime(EncodeDate(c.Year, c.Month, c.Day), EncodeTime(c.Hour, c.Minute, c.Second, 0));
+    const TStamp expected = StampOf(c.Expected);
     TStamp typed = 0;
     EXPECT_NO_THROW(typed = ParseStamp(c.Typed, s, 2026)) << c.Locale << ": " << c.Typed;
     EXPECT_EQ(typed, expected) << c.Locale << ": " << c.Typed;

@@ -9,22 +9,20 @@
 
 #include "engine/touch.h"
 #include "platform/posix/posix_disk.h"
+#include "support/scratch_folder.h"
 
 namespace velmaron {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ScratchFolder;
 
 class PosixWorkerDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velmaron-worker-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directories(root_ + "/top/a/b/c/d");
     fs::create_directories(root_ + "/elsewhere/b/c/d");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::vector<std::string> Subdirectories(DiskInterface& disk, const std::string& dir, int* error) {
     std::vector<std::string> names;
@@ -32,7 +30,8 @@ class PosixWorkerDiskTest : public ::testing::Test {
     return names;
   }
 
-  std::string root_;
+  ScratchFolder scratch_{"velmaron-worker"};
+  std::string root_ = scratch_.Path();
 };
 
 // A worker reaches a directory deep below the named one directly, and never

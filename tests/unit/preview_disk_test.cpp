@@ -8,26 +8,22 @@
 #include "engine/touch.h"
 #include "front/printers.h"
 #include "platform/date_format.h"
+#include "support/dates.h"
+#include "support/format_settings.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
+#include "support/recorded_run.h"
 #include "support/recording_console.h"
 
 namespace velmaron {
 namespace {
 
+using testing::Dos;
+using testing::GermanLike;
 using testing::MemoryDisk;
 using testing::RecordedErrors;
+using testing::RecordedRun;
 using testing::RecordingConsole;
-
-TFormatSettings GermanLike() {
-  TFormatSettings s;
-  s.DateSeparator = ".";
-  s.ShortDateFormat = "dd.mm.yyyy";
-  s.LongTimeFormat = BuildLongTimeFormat(true, false, false);
-  return s;
-}
-
-TDosDate Dos(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return PackDosDate(y, mo, d, h, mi, s); }
 
 const TDosDate kCopied = Dos(2020, 1, 1);
 
@@ -103,8 +99,9 @@ TEST(PreviewDisk, ListsInTheRunsOrderWithTheTimesEachDirectoryWouldGet) {
             "Error 87  top/empty\r\n"
             "03.02.2001 04:05:06  top\r\n");
   // Standard error tells what the run would fail on, as the run itself would.
-  EXPECT_EQ(errorLines, (std::vector<std::string>{"velmaron: top/locked: Access is denied",
-                                                  "velmaron: top/empty: no visible entry to take a time from; time kept"}));
+  EXPECT_EQ(errorLines, (std::vector<std::string>{
+                            "velmaron: top/locked: Access is denied",
+                            "velmaron: top/empty: no visible entry to take a time from; time kept"}));
   EXPECT_EQ(disk.SetLog(), std::vector<std::string>{});
   EXPECT_EQ(disk.TimeOf("top"), kCopied);
   EXPECT_EQ(disk.TimeOf("top/sub"), kCopied);
@@ -121,22 +118,22 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
     std::optional<TMoment> stamp;
   };
   const TMoment given = MemoryDisk::UtcMoment(Dos(2007, 12, 31, 13, 0, 2));
-  for (const Case c : {Case{"oldest", false, kFromEntries}, Case{"newest", true, kFromEntries}, Case{"given", false, given}}) {
+  for (const Case c : {Case{"oldest", false, kFromEntries}, Case{"newest", true, kFromEntries},
+                       Case{"given", false, given}}) {
     SCOPED_TRACE(c.name);
     MemoryDisk previewed, run;
     MakeTree(previewed);
     MakeTree(run);
     const Listing before = Parse(Preview(previewed, c.newest, c.stamp));
-    RecordingConsole console;
-    RecordedErrors errors;
-    RunPrinter printer(console, errors.diagnostics);
-    TouchDirectory(run, printer, "top", true, c.newest, c.stamp);
+    RecordedRun walk;
+    walk.Touch(run, "top", true, c.newest, c.stamp);
 
     std::vector<std::string> setOrder;
     for (const std::string& entry : run.SetLog()) {
       const std::string path = entry.substr(0, entry.find('='));
       setOrder.push_back(path);
-      EXPECT_EQ(before.times.at(path), FormatPicture("dd.mm.yyyy hh:nn:ss", DosDateToStamp(run.TimeOf(path)), {}))
+      EXPECT_EQ(before.times.at(path),
+                FormatPicture("dd.mm.yyyy hh:nn:ss", DosDateToStamp(run.TimeOf(path)), {}))
           << path;
     }
     // Only a given time gives the empty directory a time to take.
@@ -144,8 +141,9 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
     std::vector<std::string> listedSet = before.order;
     if (derived) std::erase(listedSet, "top/empty");
     EXPECT_EQ(listedSet, setOrder);
-    EXPECT_EQ(before.errors, derived ? std::vector<std::string>{"Error 87 top/empty"} : std::vector<std::string>{});
-    EXPECT_EQ(console.output, derived ? "Error 87\r\n" : "");
+    EXPECT_EQ(before.errors,
+              derived ? std::vector<std::string>{"Error 87 top/empty"} : std::vector<std::string>{});
+    EXPECT_EQ(walk.console.output, derived ? "Error 87\r\n" : "");
     EXPECT_EQ(previewed.SetLog(), std::vector<std::string>{});
 
     const Listing after = Parse(Preview(run, c.newest, c.stamp));
@@ -159,7 +157,9 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
 // only where the directory already holds the very instant the run would set.
 TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
   const std::int64_t changeover = *ReadingSeconds(Dos(2007, 10, 28, 1));  // 01:00 UTC
-  const auto berlin = [&](std::int64_t at) { return MomentAt(TInstant{at, 0}, at < changeover ? 7200 : 3600, true); };
+  const auto berlin = [&](std::int64_t at) {
+    return MomentAt(TInstant{at, 0}, at < changeover ? 7200 : 3600, true);
+  };
   const TMoment summer = berlin(changeover - 30 * 60), winter = berlin(changeover + 30 * 60);
   MemoryDisk disk;
   disk.AddDir("top", Dos(2020, 1, 1));
@@ -173,10 +173,7 @@ TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
       "28.10.2007 02:30:00 +0100  top\r\n";
   EXPECT_EQ(Preview(disk, true, kFromEntries), listed);
 
-  RecordingConsole console;
-  RecordedErrors errors;
-  RunPrinter printer(console, errors.diagnostics);
-  TouchDirectory(disk, printer, "top", true, true, kFromEntries);
+  RecordedRun().Touch(disk, "top", true, true, kFromEntries);
   EXPECT_EQ(disk.MomentOf("top").Exact, winter.Exact);
   std::string again = listed;
   for (const char* path : {"top/a", "top/b", "top\r"}) again.replace(again.find(path), 0, "=");
