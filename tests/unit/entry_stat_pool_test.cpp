@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace velmaron {
 namespace {
 
@@ -22,18 +24,12 @@ namespace fs = std::filesystem;
 // there.
 class EntryStatPoolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmaron-stat-pool-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
   void TearDown() override {
     for (int fd : descriptors_) close(fd);
-    fs::remove_all(root_);
   }
 
   int MakeFolder(const std::string& name, int files, std::vector<std::string>& names) {
-    const std::string dir = root_ + "/" + name;
+    const std::string dir = (scratch_.Path() / name).string();
     fs::create_directory(dir);
     for (int i = 0; i < files; ++i) {
       names.push_back("f" + std::to_string(i));
@@ -80,7 +76,7 @@ class EntryStatPoolTest : public ::testing::Test {
     EXPECT_EQ(results.back().error, ENOENT);
   }
 
-  std::string root_;
+  testing::ScratchFolder scratch_{"velmaron-stat-pool-"};
   std::vector<int> descriptors_;
 };
 
