@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/local_moment.h"
+#include "platform/posix/hidden_name.h"
 
 namespace velmaron {
 namespace {
@@ -175,7 +176,7 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
   const Listing& listing = *search.listing;
   while (search.next < listing.size()) {
     const ListedEntry& entry = listing[search.next++];
-    const std::uint32_t hidden = (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
+    const std::uint32_t hidden = (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes;
     // Decided before the entry is examined, so a hidden one that cannot be
     // is never a reason to end the search.
     if (!Qualifies(hidden, search.attrs)) continue;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/disk_interface.h"
+#include "platform/posix/hidden_name.h"
 #include "platform/posix/mount_type.h"
 
 namespace velmaron {
@@ -99,7 +100,7 @@ std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
 
 std::uint32_t WindowsAttributes::Query(int dirFd, dev_t dev, const std::string& dirPath,
                                        const char* name) {
-  if (name[0] == '.') return 0;
+  if (IsHiddenByName(name)) return 0;
   std::unique_lock<std::mutex> lock(devices_->mutex);
   Device& device = DeviceOf(dirFd, dev);
   const AttributeSource source = device.source;
