@@ -36,11 +36,6 @@ std::size_t TextCharLength(std::string_view s, std::size_t pos) {
   return length;
 }
 
-std::size_t SafeLength(std::string_view s, std::size_t pos, NameBytes bytes) {
-  if (bytes == NameBytes::kUtf8) return TextCharLength(s, pos);
-  return IsControl(static_cast<unsigned char>(s[pos])) ? 0 : 1;
-}
-
 void AppendEscapedByte(std::string& out, unsigned char byte) {
   static const char kHex[] = "0123456789abcdef";
   switch (byte) {
@@ -58,10 +53,10 @@ void AppendEscapedByte(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string QuotedName(std::string_view name, NameBytes bytes) {
+std::string QuotedName(std::string_view name, NameBytes /*always UTF-8*/) {
   std::string out = "$'";
   for (std::size_t pos = 0; pos < name.size();) {
-    const std::size_t safe = SafeLength(name, pos, bytes);
+    const std::size_t safe = TextCharLength(name, pos);
     const auto byte = static_cast<unsigned char>(name[pos]);
     if (safe == 0 || byte == '\\' || byte == '\'') {
       AppendEscapedByte(out, byte);
@@ -78,7 +73,7 @@ std::string QuotedName(std::string_view name, NameBytes bytes) {
 std::string EscapedName(std::string_view name, NameBytes bytes) {
   bool plain = name.substr(0, 2) != "$'";
   for (std::size_t pos = 0; plain && pos < name.size();) {
-    const std::size_t safe = SafeLength(name, pos, bytes);
+    const std::size_t safe = TextCharLength(name, pos);
     plain = safe != 0;
     pos += safe;
   }
