@@ -143,7 +143,8 @@ DirectoryWindow::Level* DirectoryWindow::Descend(const std::string& path) {
   std::size_t depth = levels_.size() - 1;
   for (; depth > 0; --depth) {
     const std::string& base = levels_[depth].path;
-    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/') break;
+    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/')
+      break;
   }
   PopTo(depth);
   Level* level = &levels_[depth];

@@ -34,8 +34,7 @@ std::size_t FreeSlot(std::vector<Slot>& slots, IsFree isFree) {
 
 }  // namespace
 
-PosixDisk::PosixDisk(std::size_t maxOpenLevels)
-    : window_(maxOpenLevels) {}
+PosixDisk::PosixDisk(std::size_t maxOpenLevels) : window_(maxOpenLevels) {}
 
 PosixDisk::~PosixDisk() {
   for (Handle& handle : handles_) {
@@ -129,8 +128,7 @@ bool PosixDisk::ReadListing(Level& level) {
   return true;
 }
 
-int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
-                         TSearchRec& rec) {
+int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
   rec.Handle = -1;
   Level* level = Locate(dir);
   if (level == nullptr) {
@@ -151,8 +149,7 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
 }
 
 int PosixDisk::FindNext(TSearchRec& rec) {
-  if (rec.Handle < 0 || static_cast<std::size_t>(rec.Handle) >= searches_.size() ||
-      !searches_[rec.Handle]) {
+  if (rec.Handle < 0 || static_cast<std::size_t>(rec.Handle) >= searches_.size() || !searches_[rec.Handle]) {
     return Fail(EBADF);
   }
   return Advance(*searches_[rec.Handle], rec);

@@ -23,13 +23,15 @@ TEST(EscapedName, OnlyNamesThatAreNotTextAreQuotedAndTheQuotedFormIsExact) {
       {"tab\there\x7f", "$'tab\\there\\x7f'"},
       // C1 controls in UTF-8 (U+009B, the one-byte CSI) and bytes that are
       // no UTF-8.
-      {"\xc2\x9b" "2J", "$'\\xc2\\x9b2J'"},
+      {"\xc2\x9b"
+       "2J",
+       "$'\\xc2\\x9b2J'"},
       {"caf\xe9", "$'caf\\xe9'"},
       {"\xc3", "$'\\xc3'"},
-      {"\xe0\x80\xaf", "$'\\xe0\\x80\\xaf'"},               // overlong "/"
-      {"\xed\xa0\x80", "$'\\xed\\xa0\\x80'"},               // a surrogate
-      {"\xf4\x90\x80\x80", "$'\\xf4\\x90\\x80\\x80'"},      // above U+10FFFF
-      {"\xc2\xa0", "\xc2\xa0"},                             // U+00A0 is text
+      {"\xe0\x80\xaf", "$'\\xe0\\x80\\xaf'"},           // overlong "/"
+      {"\xed\xa0\x80", "$'\\xed\\xa0\\x80'"},           // a surrogate
+      {"\xf4\x90\x80\x80", "$'\\xf4\\x90\\x80\\x80'"},  // above U+10FFFF
+      {"\xc2\xa0", "\xc2\xa0"},                         // U+00A0 is text
       // A name that looks quoted is quoted, so the form never stands for itself.
       {"$'x'", "$'$\\'x\\''"},
       {"$x", "$x"},
