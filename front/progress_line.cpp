@@ -2,16 +2,13 @@
 
 #include <utility>
 
+#include "platform/utf8_bytes.h"
+
 namespace velmaron {
-namespace {
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
 
 std::size_t TextWidth(std::string_view text, NameBytes /*always UTF-8*/) {
   std::size_t width = 0;
-  for (const char c : text) width += !IsContinuation(static_cast<unsigned char>(c));
+  for (const char c : text) width += !IsUtf8Continuation(static_cast<unsigned char>(c));
   return width;
 }
 
@@ -23,7 +20,7 @@ std::string TailOfWidth(const std::string& text, std::size_t width, NameBytes by
   for (std::size_t kept = 0; kept < width - kEllipsis.size();) {
     --start;
     // A character is counted at its first byte, so none is cut in two.
-    if (!IsContinuation(static_cast<unsigned char>(text[start]))) ++kept;
+    if (!IsUtf8Continuation(static_cast<unsigned char>(text[start]))) ++kept;
   }
   return std::string(kEllipsis) + text.substr(start);
 }
