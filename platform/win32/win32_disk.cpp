@@ -34,13 +34,6 @@ TDosDate LocalDosTime(const FILETIME& utc) {
   return (static_cast<TDosDate>(date) << 16) | time;
 }
 
-// The UTC file time a local DOS date is set as.
-bool UtcFileTime(TDosDate date, FILETIME& utc) {
-  FILETIME local;
-  return DosDateTimeToFileTime(static_cast<WORD>(date >> 16), static_cast<WORD>(date & 0xFFFF), &local) &&
-         LocalFileTimeToFileTime(&local, &utc);
-}
-
 // A file time with its local DOS date; the instant a setting gives is that
 // date made UTC again, as the system's own calls make it.
 TMoment MomentOfFileTime(const FILETIME& utc) {
@@ -48,7 +41,7 @@ TMoment MomentOfFileTime(const FILETIME& utc) {
   moment.Exact = InstantOfFileTime(utc);
   moment.Local = LocalDosTime(utc);
   FILETIME whole;
-  if (moment.Local == kNoEntryTime || !UtcFileTime(moment.Local, whole)) return TMoment{kNoEntryTime, moment.Exact};
+  if (moment.Local == kNoEntryTime || !UtcFileTimeOfLocalDate(moment.Local, whole)) return TMoment{kNoEntryTime, moment.Exact};
   moment.Whole = InstantOfFileTime(whole).Seconds;
   return moment;
 }
