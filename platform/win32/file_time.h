@@ -27,7 +27,8 @@ inline TInstant InstantOfFileTime(const FILETIME& t) {
 // with the offset in force now. False for a date they refuse.
 inline bool UtcFileTimeOfLocalDate(TDosDate local, FILETIME& utc) {
   FILETIME localTime;
-  return DosDateTimeToFileTime(static_cast<WORD>(local >> 16), static_cast<WORD>(local & 0xFFFF), &localTime) &&
+  return DosDateTimeToFileTime(static_cast<WORD>(local >> 16), static_cast<WORD>(local & 0xFFFF),
+                               &localTime) &&
          LocalFileTimeToFileTime(&localTime, &utc);
 }
 
