@@ -2,17 +2,13 @@
 
 #include <utility>
 
+#include "platform/utf8_bytes.h"
+
 namespace velmaron {
-namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
-
-std::size_t TextWidth(std::string_view text, NameBytes bytes) {
-  if (bytes == NameBytes::kCodePage) return text.size();
+std::size_t TextWidth(std::string_view text, NameBytes /*always UTF-8*/) {
   std::size_t width = 0;
-  for (const char c : text) width += !IsContinuation(static_cast<unsigned char>(c));
+  for (const char c : text) width += !IsUtf8Continuation(static_cast<unsigned char>(c));
   return width;
 }
 
@@ -24,7 +20,7 @@ std::string TailOfWidth(const std::string& text, std::size_t width, NameBytes by
   for (std::size_t kept = 0; kept < width - kEllipsis.size();) {
     --start;
     // A character is counted at its first byte, so none is cut in two.
-    if (bytes == NameBytes::kCodePage || !IsContinuation(static_cast<unsigned char>(text[start]))) ++kept;
+    if (!IsUtf8Continuation(static_cast<unsigned char>(text[start]))) ++kept;
   }
   return std::string(kEllipsis) + text.substr(start);
 }
@@ -85,7 +81,7 @@ void ProgressLine::MaybeDraw(const std::string& path) {
 std::string ProgressLine::Text(const std::string& path) const {
   const std::string head = std::to_string(done_) + " directories done  ";
   const std::size_t columns = terminal_.Columns > 1 ? terminal_.Columns - 1 : 1;
-  if (head.size() >= columns) return TailOfWidth(head, columns, NameBytes::kCodePage);
+  if (head.size() >= columns) return TailOfWidth(head, columns, NameBytes::kUtf8);
   const std::string name = EscapedName(path, terminal_.PathBytes);
   return head + TailOfWidth(name, columns - head.size(), terminal_.PathBytes);
 }

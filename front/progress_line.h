@@ -54,7 +54,7 @@ class ProgressLine : public Reporter {
   std::size_t shownWidth_ = 0;  // columns the line on screen takes, 0 when none
 };
 
-// The columns a text takes: one per character (UTF-8) or byte (a code page).
+// The columns a text takes: one per UTF-8 character.
 std::size_t TextWidth(std::string_view text, NameBytes bytes);
 
 // The text cut to its last `width` columns, "..." in front, when it is wider.

@@ -14,8 +14,8 @@ std::string FormatHint(const TFormatSettings& settings) {
   std::string hint = FormatDefault(sample, settings);
   // The year as the settings write it: 3333, or later in a locale's own era.
   const std::string year = FormatPicture("yyyy", sample, settings);
-  const std::array<std::pair<std::string, const char*>, 6> codes{{
-      {year, "YYYY"}, {"11", "MM"}, {"12", "DD"}, {"13", "HH"}, {"44", "NN"}, {"55", "SS"}}};
+  const std::array<std::pair<std::string, const char*>, 6> codes{
+      {{year, "YYYY"}, {"11", "MM"}, {"12", "DD"}, {"13", "HH"}, {"44", "NN"}, {"55", "SS"}}};
   for (const auto& [find, repl] : codes) ReplaceFirst(hint, find, repl);
   return hint;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/utf8_bytes.h"
+
 namespace velmaron {
 namespace {
 
@@ -13,32 +15,22 @@ std::size_t TextCharLength(std::string_view s, std::size_t pos) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
   const unsigned char lead = at(0);
   if (lead < 0x80) return IsControl(lead) ? 0 : 1;
-  std::size_t length = 0;
+  const std::size_t length = Utf8SequenceLength(lead);
+  if (length == 0 || pos + length > s.size()) return 0;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    if (lead == 0xC2) low = 0xA0;  // U+0080 to U+009F are the C1 controls
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
+  switch (lead) {
+    case 0xC2: low = 0xA0; break;   // U+0080 to U+009F are the C1 controls
+    case 0xE0: low = 0xA0; break;   // no overlong form
+    case 0xED: high = 0x9F; break;  // no surrogate
+    case 0xF0: low = 0x90; break;   // no overlong form
+    case 0xF4: high = 0x8F; break;  // nothing above U+10FFFF
+    default: break;
   }
-  if (pos + length > s.size() || at(1) < low || at(1) > high) return 0;
+  if (at(1) < low || at(1) > high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    if (!IsUtf8Continuation(at(i))) return 0;
   }
   return length;
-}
-
-std::size_t SafeLength(std::string_view s, std::size_t pos, NameBytes bytes) {
-  if (bytes == NameBytes::kUtf8) return TextCharLength(s, pos);
-  return IsControl(static_cast<unsigned char>(s[pos])) ? 0 : 1;
 }
 
 void AppendEscapedByte(std::string& out, unsigned char byte) {
@@ -58,10 +50,10 @@ void AppendEscapedByte(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string QuotedName(std::string_view name, NameBytes bytes) {
+std::string QuotedName(std::string_view name, NameBytes /*always UTF-8*/) {
   std::string out = "$'";
   for (std::size_t pos = 0; pos < name.size();) {
-    const std::size_t safe = SafeLength(name, pos, bytes);
+    const std::size_t safe = TextCharLength(name, pos);
     const auto byte = static_cast<unsigned char>(name[pos]);
     if (safe == 0 || byte == '\\' || byte == '\'') {
       AppendEscapedByte(out, byte);
@@ -78,7 +70,7 @@ std::string QuotedName(std::string_view name, NameBytes bytes) {
 std::string EscapedName(std::string_view name, NameBytes bytes) {
   bool plain = name.substr(0, 2) != "$'";
   for (std::size_t pos = 0; plain && pos < name.size();) {
-    const std::size_t safe = SafeLength(name, pos, bytes);
+    const std::size_t safe = TextCharLength(name, pos);
     plain = safe != 0;
     pos += safe;
   }

@@ -8,9 +8,9 @@
 
 namespace velmaron {
 
-// What counts as text: UTF-8 (POSIX names as a terminal shows them), or the
-// bytes of a one-byte code page, where only C0 controls and DEL are unsafe.
-enum class NameBytes { kUtf8, kCodePage };
+// What counts as text: UTF-8, as a terminal shows POSIX names and as the
+// program holds Windows names.
+enum class NameBytes { kUtf8 };
 
 // The name as it is when it holds only text, else $'...' with \t, \n, \r,
 // \\, \' and \xHH for every other unsafe byte. A name that begins with $'

@@ -143,7 +143,8 @@ DirectoryWindow::Level* DirectoryWindow::Descend(const std::string& path) {
   std::size_t depth = levels_.size() - 1;
   for (; depth > 0; --depth) {
     const std::string& base = levels_[depth].path;
-    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/') break;
+    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/')
+      break;
   }
   PopTo(depth);
   Level* level = &levels_[depth];
@@ -172,21 +173,28 @@ bool DirectoryWindow::EnsureOpen(std::size_t depth) {
   return ReopenFromAncestor(depth);
 }
 
-// ".." of an open child is its parent, provided it is still the directory we
-// entered: a tree moved meanwhile is caught by the identity check.
-bool DirectoryWindow::ReopenFromChild(std::size_t depth) {
+// The level at `depth` open again as `name` inside the open level at `from`,
+// provided it is still the directory we entered: a tree moved meanwhile is
+// caught by the identity check. 0, else the reason (ENOENT for another
+// directory). `from` is looked up at each try, since a narrower window may
+// have closed levels in between.
+int DirectoryWindow::Reopen(std::size_t depth, std::size_t from, const char* name) {
   Level& level = levels_[depth];
-  const int childFd = levels_[depth + 1].fd;
-  if (childFd < 0) return false;
-  const int fd = WithDescriptor([&] { return OpenDirectoryAt(childFd, "..", false); });
-  if (fd < 0) return false;
+  const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[from].fd, name, false); });
+  if (fd < 0) return errno;
   if (!SameDirectory(fd, level.dev, level.ino)) {
     close(fd);
-    return false;
+    return ENOENT;
   }
   level.fd = fd;
+  // Only the window is held, never the whole way.
   TrimOpenLevels();
-  return true;
+  return 0;
+}
+
+// ".." of an open child is its parent.
+bool DirectoryWindow::ReopenFromChild(std::size_t depth) {
+  return levels_[depth + 1].fd >= 0 && Reopen(depth, depth + 1, "..") == 0;
 }
 
 bool DirectoryWindow::ReopenFromAncestor(std::size_t depth) {
@@ -197,16 +205,10 @@ bool DirectoryWindow::ReopenFromAncestor(std::size_t depth) {
     return false;
   }
   for (std::size_t d = open + 1; d <= depth; ++d) {
-    Level& level = levels_[d];
-    const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[d - 1].fd, level.name.c_str(), false); });
-    if (fd < 0 || !SameDirectory(fd, level.dev, level.ino)) {
-      Fail(fd < 0 ? errno : ENOENT);
-      if (fd >= 0) close(fd);
+    if (const int error = Reopen(d, d - 1, levels_[d].name.c_str()); error != 0) {
+      Fail(error);
       return false;
     }
-    level.fd = fd;
-    // On the way down only the window is held, never the whole way.
-    TrimOpenLevels();
   }
   return true;
 }

@@ -90,6 +90,7 @@ class DirectoryWindow {
   Level* Descend(const std::string& path);
   Level* PushChild(std::size_t parent, const std::string& path);
   bool EnsureOpen(std::size_t depth);
+  int Reopen(std::size_t depth, std::size_t from, const char* name);
   bool ReopenFromChild(std::size_t depth);
   bool ReopenFromAncestor(std::size_t depth);
   void PopTo(std::size_t depth);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/disk_interface.h"
+
 namespace velmaron {
 namespace {
 
@@ -15,7 +17,7 @@ namespace {
 rlim_t UsedDescriptors(rlim_t limit) {
   if (DIR* fds = opendir("/proc/self/fd")) {
     rlim_t used = 0;
-    while (const dirent* entry = readdir(fds)) used += entry->d_name[0] != '.';
+    while (const dirent* entry = readdir(fds)) used += !IsDotEntry(entry->d_name);
     closedir(fds);
     return used > 0 ? used - 1 : 0;  // less the listing's own
   }

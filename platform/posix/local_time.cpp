@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/local_moment.h"
 
@@ -37,6 +38,20 @@ std::array<std::time_t, 3> ProbesAround(std::time_t instant) {
   return {instant - kDay, instant, instant + kDay};
 }
 
+// The instants that each offset in force near a reading would give it: every
+// instant that shows the reading is among them, and so is the one just past a
+// gap that skips it. Nothing where the system knows no offset.
+std::array<std::optional<std::time_t>, 3> CandidatesFor(LocalSeconds reading) {
+  std::array<std::optional<std::time_t>, 3> candidates;
+  const std::array<std::time_t, 3> probes = ProbesAround(static_cast<std::time_t>(reading));
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    if (const std::optional<LocalSeconds> offset = OffsetAt(probes[i])) {
+      candidates[i] = static_cast<std::time_t>(reading - *offset);
+    }
+  }
+  return candidates;
+}
+
 // One change of offset per two days at most: with the same offset a day on
 // either side, no other instant can show the same local time.
 bool OffsetSteadyAround(std::time_t instant, LocalSeconds offset) {
@@ -47,12 +62,10 @@ bool OffsetSteadyAround(std::time_t instant, LocalSeconds offset) {
 // it past the gap, so the time moves forward by the gap's length.
 std::optional<std::time_t> InstantAfterGap(LocalSeconds reading) {
   std::optional<std::time_t> best;
-  for (const std::time_t probe : ProbesAround(static_cast<std::time_t>(reading))) {
-    const std::optional<LocalSeconds> offset = OffsetAt(probe);
-    if (!offset) continue;
-    const std::time_t candidate = static_cast<std::time_t>(reading - *offset);
-    const std::optional<LocalSeconds> shown = ReadingAt(candidate);
-    if (shown && *shown > reading && (!best || candidate < *best)) best = candidate;
+  for (const std::optional<std::time_t> candidate : CandidatesFor(reading)) {
+    if (!candidate) continue;
+    const std::optional<LocalSeconds> shown = ReadingAt(*candidate);
+    if (shown && *shown > reading && (!best || *candidate < *best)) best = candidate;
   }
   return best;
 }
@@ -61,17 +74,14 @@ std::optional<std::time_t> InstantAfterGap(LocalSeconds reading) {
 
 LocalInstants InstantsOfLocalReading(LocalSeconds reading) {
   LocalInstants found;
-  for (const std::time_t probe : ProbesAround(static_cast<std::time_t>(reading))) {
-    const std::optional<LocalSeconds> offset = OffsetAt(probe);
-    if (!offset) continue;
-    const std::time_t candidate = static_cast<std::time_t>(reading - *offset);
-    if (ReadingAt(candidate) != reading) continue;
+  for (const std::optional<std::time_t> candidate : CandidatesFor(reading)) {
+    if (!candidate || ReadingAt(*candidate) != reading) continue;
     // Kept in ascending order as they come: at most three, mostly one.
     std::size_t at = 0;
-    while (at < found.Count && found.At[at] < candidate) ++at;
-    if (at < found.Count && found.At[at] == candidate) continue;
+    while (at < found.Count && found.At[at] < *candidate) ++at;
+    if (at < found.Count && found.At[at] == *candidate) continue;
     for (std::size_t i = found.Count; i > at; --i) found.At[i] = found.At[i - 1];
-    found.At[at] = candidate;
+    found.At[at] = *candidate;
     ++found.Count;
   }
   return found;

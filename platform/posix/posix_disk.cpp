@@ -15,6 +15,7 @@
 
 #include "platform/local_moment.h"
 #include "platform/posix/entry_stat.h"
+#include "platform/posix/hidden_name.h"
 
 namespace velmaron {
 namespace {
@@ -34,8 +35,7 @@ std::size_t FreeSlot(std::vector<Slot>& slots, IsFree isFree) {
 
 }  // namespace
 
-PosixDisk::PosixDisk(std::size_t maxOpenLevels)
-    : window_(maxOpenLevels) {}
+PosixDisk::PosixDisk(std::size_t maxOpenLevels) : window_(maxOpenLevels) {}
 
 PosixDisk::~PosixDisk() {
   for (Handle& handle : handles_) {
@@ -129,8 +129,7 @@ bool PosixDisk::ReadListing(Level& level) {
   return true;
 }
 
-int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
-                         TSearchRec& rec) {
+int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
   rec.Handle = -1;
   Level* level = Locate(dir);
   if (level == nullptr) {
@@ -157,8 +156,7 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
 }
 
 int PosixDisk::FindNext(TSearchRec& rec) {
-  if (rec.Handle < 0 || static_cast<std::size_t>(rec.Handle) >= searches_.size() ||
-      !searches_[rec.Handle]) {
+  if (rec.Handle < 0 || static_cast<std::size_t>(rec.Handle) >= searches_.size() || !searches_[rec.Handle]) {
     return Fail(EBADF);
   }
   return Advance(*searches_[rec.Handle], rec);
@@ -174,7 +172,7 @@ void PosixDisk::FindClose(TSearchRec& rec) {
 // The hidden and system bits of a listed entry: a leading "." hides, and so
 // do the bits where the file system keeps Windows attributes.
 static std::uint32_t HiddenBits(const ListedEntry& entry) {
-  return (entry.name[0] == '.' ? faHidden : 0) | entry.windowsAttributes;
+  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes;
 }
 
 // Whether the search must lstat the entry: for its time, for a type the

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/disk_interface.h"
+#include "platform/posix/hidden_name.h"
 #include "platform/posix/mount_type.h"
 
 namespace velmaron {
@@ -32,8 +33,8 @@ std::uint32_t NativeWord(std::span<const unsigned char, 4> bytes) {
 }
 
 std::uint32_t BigEndianWord(std::span<const unsigned char, 4> bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-         std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+         std::uint32_t{bytes[3]};
 }
 
 const char* XattrName(AttributeSource source) {
@@ -49,8 +50,8 @@ const char* XattrName(AttributeSource source) {
 // not in this form), as against one entry that could not be asked (gone,
 // not readable).
 bool SaysNoAttributes(int error) {
-  return error == ENOTSUP || error == EOPNOTSUPP || error == ENODATA || error == ENOSYS ||
-         error == ERANGE || error == ENOTTY || error == EINVAL;
+  return error == ENOTSUP || error == EOPNOTSUPP || error == ENODATA || error == ENOSYS || error == ERANGE ||
+         error == ENOTTY || error == EINVAL;
 }
 
 // An ioctl needs the entry open; nothing on FAT blocks or follows on open.
@@ -88,8 +89,7 @@ bool MayBeNtfs3g(const std::optional<std::string>& mountType) {
   return false;
 }
 
-std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
-                                              std::span<const unsigned char> answer) {
+std::optional<std::uint32_t> DecodeAttributes(AttributeSource source, std::span<const unsigned char> answer) {
   if (source == AttributeSource::None || answer.size() != 4) return std::nullopt;
   const std::span<const unsigned char, 4> word = answer.first<4>();
   const std::uint32_t attributes =
@@ -97,9 +97,8 @@ std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
   return attributes & kHidingBits;
 }
 
-std::uint32_t WindowsAttributes::Query(int dirFd, dev_t dev, const std::string& dirPath,
-                                       const char* name) {
-  if (name[0] == '.') return 0;
+std::uint32_t WindowsAttributes::Query(int dirFd, dev_t dev, const std::string& dirPath, const char* name) {
+  if (IsHiddenByName(name)) return 0;
   std::unique_lock<std::mutex> lock(devices_->mutex);
   Device& device = DeviceOf(dirFd, dev);
   const AttributeSource source = device.source;
@@ -148,12 +147,11 @@ WindowsAttributes::Device& WindowsAttributes::DeviceOf(int dirFd, dev_t dev) {
 // The size of the answer, or the negated errno. An xattr is read through the
 // directory's descriptor (/proc/self/fd/N/name), so a directory renamed
 // meanwhile is still the one listed; without /proc, through its path.
-int WindowsAttributes::Ask(AttributeSource source, int dirFd, const std::string& dirPath,
-                           const char* name, std::span<unsigned char> answer) {
+int WindowsAttributes::Ask(AttributeSource source, int dirFd, const std::string& dirPath, const char* name,
+                           std::span<unsigned char> answer) {
   if (source == AttributeSource::Fat) return AskFat(dirFd, name, answer);
   if (procFds_ < 0) procFds_ = access("/proc/self/fd", X_OK) == 0;
-  const std::string path =
-      (procFds_ ? "/proc/self/fd/" + std::to_string(dirFd) : dirPath) + "/" + name;
+  const std::string path = (procFds_ ? "/proc/self/fd/" + std::to_string(dirFd) : dirPath) + "/" + name;
   const ssize_t size = lgetxattr(path.c_str(), XattrName(source), answer.data(), answer.size());
   return size >= 0 ? static_cast<int>(size) : -errno;
 }

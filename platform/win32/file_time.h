@@ -1,5 +1,5 @@
 // FILETIME (100-nanosecond ticks since 1601) and the program's instants
-// (seconds since 1970) in both directions.
+// (seconds since 1970) in both directions, and local DOS dates made UTC.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,15 @@ inline TInstant InstantOfFileTime(const FILETIME& t) {
   const std::int64_t ticks = FileTimeTicks(t);
   return TInstant{ticks / kFileTimeTicksPerSecond - kSecondsFrom1601To1970,
                   static_cast<std::int32_t>(ticks % kFileTimeTicksPerSecond * 100)};
+}
+
+// The UTC file time of a local DOS date, as the system's own calls make it:
+// with the offset in force now. False for a date they refuse.
+inline bool UtcFileTimeOfLocalDate(TDosDate local, FILETIME& utc) {
+  FILETIME localTime;
+  return DosDateTimeToFileTime(static_cast<WORD>(local >> 16), static_cast<WORD>(local & 0xFFFF),
+                               &localTime) &&
+         LocalFileTimeToFileTime(&localTime, &utc);
 }
 
 inline FILETIME FileTimeOfSeconds(std::int64_t seconds) {

@@ -1,12 +1,12 @@
 #include "platform/win32/wide_text.h"
 
+#include "platform/utf8_bytes.h"
+
 namespace velmaron {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -36,18 +36,16 @@ void AppendUtf16(std::wstring& out, char32_t c) {
   }
 }
 
-// The sequence a lead byte opens: its length and the bits it carries; 0 for a
-// byte that opens none.
+// The sequence a byte opens: its length (0 for a byte that opens none) and
+// the bits it carries, those below its leading ones and the zero after them.
 struct Lead {
   std::size_t Length;
   char32_t Bits;
 };
 
 Lead LeadOf(unsigned char byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) return {2, static_cast<char32_t>(byte & 0x1F)};
-  if (byte >= 0xE0 && byte <= 0xEF) return {3, static_cast<char32_t>(byte & 0x0F)};
-  if (byte >= 0xF0 && byte <= 0xF4) return {4, static_cast<char32_t>(byte & 0x07)};
-  return {0, 0};
+  const std::size_t length = Utf8SequenceLength(byte);
+  return {length, static_cast<char32_t>(byte & (0xFF >> (length + 1)))};
 }
 
 // The smallest value each length may carry: a longer form of a smaller value
@@ -63,7 +61,7 @@ char32_t Decode(std::string_view text, std::size_t pos, std::size_t& length) {
   char32_t c = lead.Bits;
   for (std::size_t i = 1; i < lead.Length; ++i) {
     const auto byte = static_cast<unsigned char>(text[pos + i]);
-    if (!IsContinuation(byte)) return kReplacement;
+    if (!IsUtf8Continuation(byte)) return kReplacement;
     c = (c << 6) | (byte & 0x3F);
   }
   if (c < kLeast[lead.Length] || c > 0x10FFFF) return kReplacement;
@@ -113,7 +111,7 @@ std::size_t IncompleteTail(std::string_view text) {
   // A sequence is at most four bytes: look back no further than three.
   for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
     const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if (IsContinuation(byte)) continue;
+    if (IsUtf8Continuation(byte)) continue;
     const std::size_t length = LeadOf(byte).Length;
     return length > back ? back : 0;
   }

@@ -34,13 +34,6 @@ TDosDate LocalDosTime(const FILETIME& utc) {
   return (static_cast<TDosDate>(date) << 16) | time;
 }
 
-// The UTC file time a local DOS date is set as.
-bool UtcFileTime(TDosDate date, FILETIME& utc) {
-  FILETIME local;
-  return DosDateTimeToFileTime(static_cast<WORD>(date >> 16), static_cast<WORD>(date & 0xFFFF), &local) &&
-         LocalFileTimeToFileTime(&local, &utc);
-}
-
 // A file time with its local DOS date; the instant a setting gives is that
 // date made UTC again, as the system's own calls make it.
 TMoment MomentOfFileTime(const FILETIME& utc) {
@@ -48,7 +41,8 @@ TMoment MomentOfFileTime(const FILETIME& utc) {
   moment.Exact = InstantOfFileTime(utc);
   moment.Local = LocalDosTime(utc);
   FILETIME whole;
-  if (moment.Local == kNoEntryTime || !UtcFileTime(moment.Local, whole)) return TMoment{kNoEntryTime, moment.Exact};
+  if (moment.Local == kNoEntryTime || !UtcFileTimeOfLocalDate(moment.Local, whole))
+    return TMoment{kNoEntryTime, moment.Exact};
   moment.Whole = InstantOfFileTime(whole).Seconds;
   return moment;
 }
@@ -72,8 +66,8 @@ bool IsPlainFile(const std::wstring& path) {
 
 std::string SystemMessage(DWORD code, DWORD language) {
   wchar_t text[512];
-  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                      language, text, sizeof text / sizeof text[0], nullptr);
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      code, language, text, sizeof text / sizeof text[0], nullptr);
   std::string message = Utf8FromWide(std::wstring_view(text, length));
   while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
                               message.back() == '.')) {
@@ -174,7 +168,8 @@ class Win32Disk final : public DiskInterface {
       return ERROR_INVALID_PARAMETER;
     }
     const FILETIME utc = FileTimeOfSeconds(moment.Whole);
-    if (!SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc)) return ErrorOf(GetLastError());
+    if (!SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc))
+      return ErrorOf(GetLastError());
     return 0;
   }
 

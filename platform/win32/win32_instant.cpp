@@ -21,12 +21,8 @@ std::int64_t CurrentBiasSeconds() {
 TMoment MomentOfInstant(TInstant instant) { return MomentAt(instant, CurrentBiasSeconds(), false); }
 
 TMoment MomentOfLocalDate(TDosDate local) {
-  FILETIME localTime, utc;
-  if (local == 0 ||
-      !DosDateTimeToFileTime(static_cast<WORD>(local >> 16), static_cast<WORD>(local & 0xFFFF), &localTime) ||
-      !LocalFileTimeToFileTime(&localTime, &utc)) {
-    return TMoment{};
-  }
+  FILETIME utc;
+  if (local == 0 || !UtcFileTimeOfLocalDate(local, utc)) return TMoment{};
   const TInstant instant = InstantOfFileTime(utc);
   return TMoment{local, instant, instant.Seconds, false};
 }

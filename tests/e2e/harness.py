@@ -121,6 +121,32 @@ def quietly(command):
         return subprocess.CompletedProcess(command, 1, b"", str(error).encode())
 
 
+def can_run(command):
+    """Whether a command (a helper tool, a way to drop privileges) starts and
+    succeeds here; one that cannot start or hangs cannot."""
+    try:
+        return subprocess.run(command, capture_output=True, timeout=30).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def make_chain(case, top, levels):
+    """top/d/d/... levels deep, made by descriptors (a shell's cd takes a time
+    that grows with the depth on every step), removed after the test."""
+    os.mkdir(top)
+    # Deeper than Python's own recursive removal goes.
+    case.addCleanup(subprocess.run, ["rm", "-rf", top])
+    fd = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        for _ in range(levels):
+            os.mkdir("d", dir_fd=fd)
+            child = os.open("d", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            os.close(fd)
+            fd = child
+    finally:
+        os.close(fd)
+
+
 def set_mtime(path, seconds):
     os.utime(path, (seconds, seconds), follow_symlinks=False)
 

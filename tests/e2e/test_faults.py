@@ -5,7 +5,6 @@ import errno
 import os
 import random
 import re
-import resource
 import signal
 import subprocess
 import threading
@@ -13,7 +12,7 @@ import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
+from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, can_run, local, mtime, run, set_mtime, usage
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2001, 1, 1)
@@ -23,13 +22,6 @@ FILE_TIME = local(1995, 5, 5)
 NOBODY = 65534
 AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 ERROR_LINES = re.compile(rb"(Error \d+\r\n)*\Z")
-
-
-def can_run(command):
-    try:
-        return subprocess.run(command, capture_output=True, timeout=30).returncode == 0
-    except (OSError, subprocess.TimeoutExpired):
-        return False
 
 
 def all_dirs(top):
@@ -283,174 +275,6 @@ class ChangesDuringTheWalk(TreeCase):
         r = run([tree, "/S"] + GIVEN)
         self.assertEqual((r.code, r.out), (0, b""))
         self.assertEqual({mtime(d) for d in all_dirs(tree)}, {GIVEN_TIME})
-
-
-def make_chain(case, top, levels):
-    """top/d/d/... levels deep, made by descriptors (a shell's cd takes a time
-    that grows with the depth on every step), removed after the test."""
-    os.mkdir(top)
-    # Deeper than Python's own recursive removal goes.
-    case.addCleanup(subprocess.run, ["rm", "-rf", top])
-    fd = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
-    try:
-        for _ in range(levels):
-            os.mkdir("d", dir_fd=fd)
-            child = os.open("d", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
-            os.close(fd)
-            fd = child
-    finally:
-        os.close(fd)
-
-
-@unittest.skipIf(WINDOWS, "POSIX links and descriptor limits")
-class AwkwardTrees(TreeCase):
-    def test_link_loops_end_and_nothing_they_reach_changes(self):
-        self.make(["d/a/f", "d/b/f", "outside/f"])
-        os.symlink("..", self.path("d/a/up"))
-        os.symlink(self.path("d"), self.path("d/b/top"))
-        os.symlink("self", self.path("d/self"))
-        os.symlink("ping", self.path("d/pong"))
-        os.symlink("pong", self.path("d/ping"))
-        os.symlink(self.path("outside"), self.path("d/a/out"))
-        for options in (["/S"] + GIVEN, ["/S"], ["/S", "/N"]):
-            with self.subTest(options=options):
-                for rel in ["d/a/f", "d/b/f", "d/a", "d/b", "d", "outside/f", "outside"]:
-                    set_mtime(self.path(rel), OLD)
-                for link in ["d/a/up", "d/b/top", "d/self", "d/pong", "d/ping", "d/a/out"]:
-                    set_mtime(self.path(link), local(2002, 2, 2))
-                r = run([self.path("d")] + options, timeout=30)
-                self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
-                self.assertEqual(mtime(self.path("outside")), OLD)
-                self.assertEqual(mtime(self.path("outside/f")), OLD)
-                if len(options) > 2:
-                    self.assertEqual({mtime(self.path(rel)) for rel in ["d", "d/a", "d/b"]}, {GIVEN_TIME})
-                else:
-                    # The links' own times take part: the newest of d/a is its link's.
-                    self.assertEqual(mtime(self.path("d/a")), local(2002, 2, 2) if "/N" in options else OLD)
-
-    def test_every_mode_on_a_deep_tree_under_a_small_descriptor_limit(self):
-        levels = 1500
-        make_chain(self, self.path("deep"), levels)
-        with open(os.path.join(self.path(*(["deep"] + ["d"] * levels)), "leaf"), "wb") as f:
-            f.write(b"x")
-        chain = [self.path(*(["deep"] + ["d"] * n)) for n in range(levels + 1)]
-        leaf_time = local(2003, 3, 3, 3, 3, 3)
-        cases = [(["/S", "/N"], local(2003, 3, 3, 3, 3, 2)), (["/S"] + GIVEN, GIVEN_TIME)]
-        for options, expected in cases:
-            with self.subTest(options=options):
-                set_mtime(os.path.join(chain[-1], "leaf"), leaf_time)
-                for d in reversed(chain):
-                    set_mtime(d, OLD)
-                r = run([self.path("deep")] + options, shell_prefix="ulimit -n 64;")
-                self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
-                self.assertEqual({mtime(d) for d in chain}, {expected})
-
-    def test_descriptor_limits_narrow_the_window_and_never_drop_a_level(self):
-        # Every level's time comes from the one below it, so a level passed
-        # over would leave every level above it with a wrong time.
-        levels = 40
-        make_chain(self, self.path("chain"), levels)
-        chain = [self.path(*(["chain"] + ["d"] * n)) for n in range(levels + 1)]
-        with open(os.path.join(chain[-1], "leaf"), "wb") as f:
-            f.write(b"x")
-        leaf_time = local(2003, 3, 3, 3, 3, 2)
-
-        def limit(n):
-            return lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (n, n))
-
-        inherited = [os.open(os.devnull, os.O_RDONLY) for _ in range(50)]
-        for fd in inherited:
-            self.addCleanup(os.close, fd)
-        cases = [("ulimit -n 21", dict(preexec_fn=limit(21))), ("ulimit -n 12", dict(preexec_fn=limit(12))),
-                 ("50 inherited under 64", dict(preexec_fn=limit(64), pass_fds=inherited))]
-        for name, popen in cases:
-            with self.subTest(name):
-                set_mtime(os.path.join(chain[-1], "leaf"), leaf_time)
-                for d in reversed(chain):
-                    set_mtime(d, OLD)
-                r = run([chain[0], "/S", "/N"], **popen)
-                self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
-                self.assertEqual({mtime(d) for d in chain}, {leaf_time})
-
-    def test_too_few_descriptors_to_walk_at_all_is_reported(self):
-        if "UBSAN_OPTIONS" in os.environ:
-            # Its checks of an object's type open a pipe, and find none free.
-            self.skipTest("the undefined-behaviour sanitizer needs free descriptors of its own")
-        make_chain(self, self.path("chain"), 5)
-        r = run([self.path("chain"), "/S", "/N"],
-                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (5, 5)))
-        self.assertEqual(r.code, 1)
-        self.assertRegex(r.err, re.compile(rb"\A(velmaron: [^\n]+: " +
-                                           re.escape(os.strerror(errno.EMFILE).encode()) + rb"[^\n]*\n)+\Z"))
-
-    def test_a_deep_chain_under_a_small_stack_limit(self):
-        # The walk has a stack of its own: 256 KiB would not hold 1,500 levels.
-        levels = 1500
-        make_chain(self, self.path("deep"), levels)
-        chain = [self.path(*(["deep"] + ["d"] * n)) for n in range(levels + 1)]
-        r = run([chain[0], "/S"] + GIVEN, shell_prefix="ulimit -s 256;")
-        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
-        self.assertEqual({mtime(chain[n]) for n in (0, 1, 750, levels)}, {GIVEN_TIME})
-
-    def test_a_chain_far_too_deep_to_name_is_walked_within_bounds(self):
-        # Every level's path is held while the walk is below it, so an unbounded
-        # descent costs memory by the square of the depth: 40,000 levels took
-        # over 5 GB. Levels whose paths no call could take are passed over.
-        levels = 40000
-        top = self.path("chain")
-        make_chain(self, top, levels)
-
-        def times_at(depths):
-            """Modification times of the levels at these depths, reached by descriptors."""
-            found, fd = {}, os.open(top, os.O_RDONLY | os.O_DIRECTORY)
-            try:
-                for depth in range(max(depths) + 1):
-                    if depth in depths:
-                        found[depth] = int(os.fstat(fd).st_mtime)
-                    if depth == max(depths):
-                        break
-                    child = os.open("d", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
-                    os.close(fd)
-                    fd = child
-            finally:
-                os.close(fd)
-            return found
-
-        # Beyond the sanitizers' reach, an address-space limit turns a runaway
-        # into a failed allocation instead of a burden on the whole machine.
-        limit = "" if "ASAN_OPTIONS" in os.environ else "ulimit -v 2000000;"
-        r = run([top, "/S"] + GIVEN, shell_prefix=limit, timeout=300)
-        # One line for the first level beyond the cap; nothing below it is reached.
-        self.assertEqual((r.code, r.out), (1, b""))
-        self.assertRegex(r.err, re.compile(rb"\Avelmaron: " + re.escape(os.fsencode(top)) + rb"(/d)+: " +
-                                           re.escape(os.strerror(errno.ENAMETOOLONG).encode()) + rb"\n\Z"))
-        # Deeper than one call can name (PATH_MAX) is still reached; the far end is not.
-        got = times_at({0, 1, 2100, levels})
-        self.assertEqual({depth: got[depth] for depth in (0, 1, 2100)},
-                         {0: GIVEN_TIME, 1: GIVEN_TIME, 2100: GIVEN_TIME})
-        self.assertNotEqual(got[levels], GIVEN_TIME)
-
-    def test_names_with_blanks_line_feeds_and_bytes_that_are_no_utf8(self):
-        names = [b"a b", b" lead", b"trail ", b"line\nfeed", b"cr\rhere", b"\xff\xfe", b"caf\xe9", b"tab\there",
-                 b"-s", b"S", b"'quote\"", b"\xe2\x80\xae"]
-        root = os.path.join(os.fsencode(self.root), b"top \xff dir")
-        os.mkdir(root)
-        for i, name in enumerate(names):
-            os.mkdir(os.path.join(root, name))
-            with open(os.path.join(root, name, name + b".file"), "wb") as f:
-                f.write(b"x")
-            os.utime(os.path.join(root, name, name + b".file"), (OLD, local(2003, 1, 1 + i)))
-            os.utime(os.path.join(root, name), (OLD, OLD))
-        os.utime(root, (OLD, OLD))
-        arg = os.fsdecode(root)
-        r = run([arg, "/S"])
-        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
-        for i, name in enumerate(names):
-            self.assertEqual(mtime(os.path.join(root, name)), local(2003, 1, 1 + i), name)
-        self.assertEqual(mtime(root), local(2003, 1, 1))
-        r = run([arg, "/S"] + GIVEN)
-        self.assertEqual((r.code, r.out), (0, b""))
-        self.assertEqual({mtime(os.path.join(root, n)) for n in names} | {mtime(root)}, {GIVEN_TIME})
 
 
 class PipedInput(TreeCase):

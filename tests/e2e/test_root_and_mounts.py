@@ -9,8 +9,7 @@ import shutil
 import subprocess
 import unittest
 
-from harness import BIN, RUNNER, WINDOWS, TreeCase, local, mtime, run, set_mtime
-from test_faults import can_run, make_chain
+from harness import BIN, RUNNER, WINDOWS, TreeCase, can_run, local, make_chain, mtime, run, set_mtime
 
 OLD = local(2001, 1, 1)
 # An instant, so that it means the same inside a chroot without time zones.
