@@ -21,7 +21,7 @@ constexpr std::size_t kMostPendingDirectories = 16384;
 struct Node {
   std::string path;
   Node* parent = nullptr;
-  std::vector<std::uint32_t> position;  // child indices from the named directory
+  std::vector<std::uint32_t> position;          // child indices from the named directory
   std::vector<std::unique_ptr<Node>> children;  // in the order of the search
   std::size_t unsettledChildren = 0;
   int searchError = 0;
@@ -202,8 +202,9 @@ void ParallelWalk::Lead() {
 
 }  // namespace
 
-void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads, Reporter& out,
-                         const std::string& Dir, bool Newest, const std::optional<TMoment>& Given) {
+void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads,
+                         Reporter& out, const std::string& Dir, bool Newest,
+                         const std::optional<TMoment>& Given) {
   std::vector<std::unique_ptr<RecordedEvents>> scratches;
   std::vector<std::unique_ptr<DiskInterface>> disks;
   // Half as many workers as often as it takes, each with its share of what

@@ -1,6 +1,5 @@
 #include "platform/posix/entry_stat_pool.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -77,7 +76,8 @@ void EntryStatPool::StatAll(int dirFd, const std::vector<const char*>& names, bo
   }
   // As many helpers as there are entries for, not every idle one.
   if (shared) {
-    for (std::size_t woken = 1; woken < names.size() && woken <= threads_.size(); ++woken) workArrived_.notify_one();
+    for (std::size_t woken = 1; woken < names.size() && woken <= threads_.size(); ++woken)
+      workArrived_.notify_one();
   }
   Drain(batch);
   if (!shared) return;

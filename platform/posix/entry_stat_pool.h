@@ -32,7 +32,8 @@ class EntryStatPool {
 
   // StatEntry(dirFd, names[i], fromLookup) for every i into results[i], the
   // calling thread taking part; returns once every answer is in.
-  void StatAll(int dirFd, const std::vector<const char*>& names, bool fromLookup, std::vector<Examined>& results);
+  void StatAll(int dirFd, const std::vector<const char*>& names, bool fromLookup,
+               std::vector<Examined>& results);
 
   std::size_t Helpers() const { return threads_.size(); }
 

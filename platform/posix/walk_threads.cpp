@@ -33,8 +33,7 @@ bool WaitsOnRoundTrips(std::uint32_t type) {
     case 0x47504653:  // GPFS
     case 0x0BD00BD0:  // Lustre
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -49,13 +49,15 @@ class EntryStatPoolTest : public ::testing::Test {
   static std::vector<EntryStatPool::Examined> OneByOne(int dirFd, const std::vector<std::string>& names) {
     std::vector<EntryStatPool::Examined> results(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-      results[i].error = fstatat(dirFd, names[i].c_str(), &results[i].st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+      results[i].error =
+          fstatat(dirFd, names[i].c_str(), &results[i].st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     }
     return results;
   }
 
   static void ExpectSame(const std::vector<EntryStatPool::Examined>& got,
-                         const std::vector<EntryStatPool::Examined>& want, const std::vector<std::string>& names) {
+                         const std::vector<EntryStatPool::Examined>& want,
+                         const std::vector<std::string>& names) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].error, want[i].error) << names[i];
@@ -104,7 +106,8 @@ TEST_F(EntryStatPoolTest, CallersAtOnceEachGetTheirOwnFolder) {
   std::vector<std::vector<std::string>> names(kCallers);
   std::vector<int> fds;
   for (int caller = 0; caller < kCallers; ++caller) {
-    fds.push_back(MakeFolder("caller" + std::to_string(caller), caller == 0 ? 0 : 40 * caller, names[caller]));
+    fds.push_back(
+        MakeFolder("caller" + std::to_string(caller), caller == 0 ? 0 : 40 * caller, names[caller]));
   }
   EntryStatPool pool(4);
   std::vector<std::thread> callers;
