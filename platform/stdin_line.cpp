@@ -48,7 +48,10 @@ void StdinLine::Leave(std::size_t unused) {
   if (kind_ == Kind::kSeekable && unused > 0) {
     device_->SeekBack(unused);
   } else if (kind_ == Kind::kPeekable) {
-    Take(peeked_ - unused);
+    // Bytes a one-byte wait took rather than peeked are out of the input
+    // already (as on a terminal): what the line did not use of them is lost,
+    // and it is no count of bytes still to take.
+    Take(peeked_ - std::min(unused, peeked_));
   }
 }
 
