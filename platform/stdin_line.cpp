@@ -29,7 +29,7 @@ std::size_t StdinLine::PeekRead(char* buffer, std::size_t capacity) {
   }
   // A pipe that cannot be peeked at is still read right, only slower.
   if (peeked.look == Look::kUnable) kind_ = Kind::kOther;
-  // Either way one byte is waited for, and the line takes it in any case.
+  // Either way one byte is waited for and taken, as on a terminal.
   return device_->Read(buffer, 1);
 }
 
@@ -48,9 +48,9 @@ void StdinLine::Leave(std::size_t unused) {
   if (kind_ == Kind::kSeekable && unused > 0) {
     device_->SeekBack(unused);
   } else if (kind_ == Kind::kPeekable) {
-    // Bytes a one-byte wait took rather than peeked are out of the input
-    // already (as on a terminal): what the line did not use of them is lost,
-    // and it is no count of bytes still to take.
+    // A byte that was waited for rather than peeked at is out of the input
+    // already: it may be unused (the byte that showed a line too long), but it
+    // is not still to take.
     Take(peeked_ - std::min(unused, peeked_));
   }
 }
