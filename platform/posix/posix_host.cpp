@@ -1,26 +1,22 @@
 // The POSIX process: arguments from argv, the console on file descriptors 0-2,
 // the clock, and the real file system.
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <exception>
 #include <string>
 
 #include "platform/host.h"
 #include "platform/local_moment.h"
+#include "platform/posix/descriptor_stdin.h"
 #include "platform/posix/posix_disk.h"
 #include "platform/posix/standard_descriptors.h"
-#include "platform/posix/stdin_line.h"
+#include "platform/standard_console.h"
 
 namespace velmaron {
 namespace {
@@ -38,34 +34,23 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-class PosixConsole : public Console {
+// Standard output on descriptor 1, the bell on the terminal of 2.
+class PosixConsoleDevice final : public ConsoleDevice {
  public:
-  PosixConsole()
-      : output_([this](const char* data, std::size_t size) {
-                  if (WriteAll(STDOUT_FILENO, data, size) == EPIPE) readerGone_ = true;
-                },
-                isatty(STDOUT_FILENO) == 1),
-        stdin_(STDIN_FILENO),
-        input_([this](char* buffer, std::size_t capacity) { return stdin_.Read(buffer, capacity); },
-               [this](std::size_t unused) { stdin_.Leave(unused); }) {}
-  ~PosixConsole() override { output_.Flush(); }
-  void Write(std::string_view text) override { output_.Write(text); }
-  void EndLine() override { output_.EndLine(); }
-  void Flush() override { output_.Flush(); }
-  std::string ReadLine() override { return input_.ReadLine(); }
-  bool InputLineCut() const override { return input_.Cut(); }
-  std::uint32_t InputError() const override { return static_cast<std::uint32_t>(stdin_.Error()); }
+  void WriteOutput(std::string_view bytes) override {
+    if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) == EPIPE) readerGone_ = true;
+  }
+  bool OutputIsConsole() const override { return isatty(STDOUT_FILENO) == 1; }
   bool ReaderGone() const override { return readerGone_; }
   void Beep() override {
     // The bell goes to the terminal, never into redirected standard output.
     if (isatty(STDERR_FILENO) == 1) WriteAll(STDERR_FILENO, "\a", 1);
   }
+  // A line reaches the program as the bytes it came in.
+  std::string InputText(std::string bytes) const override { return bytes; }
 
  private:
   bool readerGone_ = false;
-  BufferedOutput output_;
-  StdinLine stdin_;
-  LineReader input_;
 };
 
 }  // namespace
@@ -105,7 +90,8 @@ std::unique_ptr<Console> OpenConsole() {
   // A reader that goes away must not end the run: writes just fail, and the
   // listing ends on its own.
   signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<PosixConsole>();
+  return std::make_unique<StandardConsole>(std::make_unique<PosixConsoleDevice>(),
+                                           std::make_unique<DescriptorStdin>(STDIN_FILENO));
 }
 
 std::unique_ptr<DiskInterface> OpenDisk() { return std::make_unique<PosixDisk>(); }
@@ -121,59 +107,6 @@ void WriteErrorBytes(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes.dat
 NameBytes PathNameBytes() { return NameBytes::kUtf8; }
 
 bool TakesLongOptions() { return true; }
-
-namespace {
-
-struct StackJob {
-  const std::function<void()>* work;
-  std::exception_ptr error;
-};
-
-void* RunJob(void* arg) {
-  auto* job = static_cast<StackJob*>(arg);
-  try {
-    (*job->work)();
-  } catch (...) {
-    job->error = std::current_exception();
-  }
-  return nullptr;
-}
-
-// 0 and the thread, else the error of pthread_create.
-int StartThread(std::size_t bytes, StackJob& job, pthread_t& thread) {
-  pthread_attr_t attr;
-  int error = pthread_attr_init(&attr);
-  if (error != 0) return error;
-  error = pthread_attr_setstacksize(&attr, bytes);
-  if (error == 0) error = pthread_create(&thread, &attr, RunJob, &job);
-  pthread_attr_destroy(&attr);
-  return error;
-}
-
-}  // namespace
-
-// A thread of its own, because the stack limit (ulimit -s) binds only the main
-// thread: one created with an explicit size gets exactly that. Never the main
-// stack instead: a deep tree would overrun it.
-std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work) {
-#ifdef __GLIBC__
-  // A new thread's first allocation would make it an arena of its own, which
-  // reserves 128 MiB of address space: under a limit every allocation of the
-  // walk would fail. The caller only waits meanwhile, so one arena serves.
-  mallopt(M_ARENA_MAX, 1);
-#endif
-  StackJob job{&work, nullptr};
-  pthread_t thread;
-  int error = 0;
-  for (std::size_t bytes = most;; bytes /= 2) {
-    error = StartThread(bytes < least ? least : bytes, job, thread);
-    if (error == 0 || bytes <= least) break;
-  }
-  if (error != 0) return static_cast<std::uint32_t>(error);
-  pthread_join(thread, nullptr);
-  if (job.error) std::rethrow_exception(job.error);
-  return 0;
-}
 
 void ReportUnhandled(const char* what) { WriteErrorLine(std::string("velmaron: ") + what); }
 

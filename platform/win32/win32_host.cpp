@@ -1,18 +1,17 @@
 // The process's side of Windows: the raw command line, the clock, the console
 // handles and the report of a crash.
 #include <windows.h>
-#include <process.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/command_line.h"
 #include "platform/host.h"
+#include "platform/standard_console.h"
+#include "platform/win32/handle_stdin.h"
 #include "platform/win32/handle_text.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_stdin_line.h"
 
 namespace velmaron {
 
@@ -23,33 +22,19 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) || GetFileType(handle) == FILE_TYPE_CHAR;
 }
 
-class Win32Console final : public Console {
+// Standard output through HandleText, the beep from the system.
+class Win32ConsoleDevice final : public ConsoleDevice {
  public:
-  Win32Console()
-      : output_handle_(GetStdHandle(STD_OUTPUT_HANDLE)),
-        output_text_(output_handle_),
-        output_([this](const char* data, std::size_t size) { output_text_.Write(std::string_view(data, size)); },
-                IsConsole(output_handle_)),
-        stdin_(GetStdHandle(STD_INPUT_HANDLE)),
-        input_([this](char* buffer, std::size_t capacity) { return stdin_.Read(buffer, capacity); },
-               [this](std::size_t unused) { stdin_.Leave(unused); }) {}
-  ~Win32Console() override { output_.Flush(); }
-
-  void Write(std::string_view text) override { output_.Write(text); }
-  void EndLine() override { output_.EndLine(); }
-  void Flush() override { output_.Flush(); }
-  std::string ReadLine() override { return Utf8FromConsoleInput(input_.ReadLine()); }
-  bool InputLineCut() const override { return input_.Cut(); }
-  std::uint32_t InputError() const override { return stdin_.Error(); }
-  bool ReaderGone() const override { return output_text_.ReaderGone(); }
+  Win32ConsoleDevice() : handle_(GetStdHandle(STD_OUTPUT_HANDLE)), text_(handle_) {}
+  void WriteOutput(std::string_view bytes) override { text_.Write(bytes); }
+  bool OutputIsConsole() const override { return IsConsole(handle_); }
+  bool ReaderGone() const override { return text_.ReaderGone(); }
   void Beep() override { MessageBeep(0); }
+  std::string InputText(std::string bytes) const override { return Utf8FromConsoleInput(bytes); }
 
  private:
-  HANDLE output_handle_;
-  HandleText output_text_;
-  BufferedOutput output_;
-  Win32StdinLine stdin_;
-  LineReader input_;
+  HANDLE handle_;
+  HandleText text_;
 };
 
 }  // namespace
@@ -76,7 +61,10 @@ TStamp CurrentStamp() {
                          EncodeTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds));
 }
 
-std::unique_ptr<Console> OpenConsole() { return std::make_unique<Win32Console>(); }
+std::unique_ptr<Console> OpenConsole() {
+  return std::make_unique<StandardConsole>(std::make_unique<Win32ConsoleDevice>(),
+                                           std::make_unique<HandleStdin>(GetStdHandle(STD_INPUT_HANDLE)));
+}
 
 namespace {
 
@@ -102,45 +90,6 @@ bool TakesLongOptions() { return false; }
 
 // Every drive has a root of its own, and none stands for the whole machine.
 bool NamesFileSystemRoot(const std::string&) { return false; }
-
-namespace {
-
-struct StackJob {
-  const std::function<void()>* work;
-  std::exception_ptr error;
-};
-
-unsigned __stdcall RunJob(void* arg) {
-  auto* job = static_cast<StackJob*>(arg);
-  try {
-    (*job->work)();
-  } catch (...) {
-    job->error = std::current_exception();
-  }
-  return 0;
-}
-
-}  // namespace
-
-// The stack is only reserved: pages are committed as the walk goes down. Never
-// the caller's stack instead: a deep tree would overrun it.
-std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work) {
-  StackJob job{&work, nullptr};
-  std::uintptr_t thread = 0;
-  DWORD error = 0;
-  for (std::size_t bytes = most;; bytes /= 2) {
-    const std::size_t size = bytes < least ? least : bytes;
-    thread = _beginthreadex(nullptr, static_cast<unsigned>(size), RunJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                            nullptr);
-    if (thread == 0) error = GetLastError() != 0 ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
-    if (thread != 0 || bytes <= least) break;
-  }
-  if (thread == 0) return error;
-  WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
-  ::CloseHandle(reinterpret_cast<HANDLE>(thread));
-  if (job.error) std::rethrow_exception(job.error);
-  return 0;
-}
 
 void ReportUnhandled(const char* what) {
   std::string line = "Exception: ";

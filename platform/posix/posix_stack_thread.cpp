@@ -1,0 +1,46 @@
+// A thread of its own, because the stack limit (ulimit -s) binds only the main
+// thread: one created with an explicit size gets exactly that. Never the main
+// stack instead: a deep tree would overrun it.
+#include <pthread.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "platform/stack_thread.h"
+
+namespace velmaron {
+namespace {
+
+void* RunBody(void* body) {
+  (*static_cast<const std::function<void()>*>(body))();
+  return nullptr;
+}
+
+// 0 and the thread, else the error of pthread_create.
+int StartThread(std::size_t bytes, const std::function<void()>& body, pthread_t& thread) {
+  pthread_attr_t attr;
+  int error = pthread_attr_init(&attr);
+  if (error != 0) return error;
+  error = pthread_attr_setstacksize(&attr, bytes);
+  if (error == 0) error = pthread_create(&thread, &attr, RunBody, const_cast<std::function<void()>*>(&body));
+  pthread_attr_destroy(&attr);
+  return error;
+}
+
+}  // namespace
+
+std::uint32_t RunOnStackThread(std::size_t bytes, const std::function<void()>& body) {
+#ifdef __GLIBC__
+  // A new thread's first allocation would make it an arena of its own, which
+  // reserves 128 MiB of address space: under a limit every allocation of the
+  // walk would fail. The caller only waits meanwhile, so one arena serves.
+  mallopt(M_ARENA_MAX, 1);
+#endif
+  pthread_t thread;
+  const int error = StartThread(bytes, body, thread);
+  if (error != 0) return static_cast<std::uint32_t>(error);
+  pthread_join(thread, nullptr);
+  return 0;
+}
+
+}  // namespace velmaron
