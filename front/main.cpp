@@ -11,15 +11,18 @@ int main(int argc, char** argv) {
   try {
     console = OpenConsole();
     const std::unique_ptr<DiskInterface> disk = OpenDisk();
-    ProgramHost host{CommandLineArguments(argc, argv), ReadSystemSettings(), CurrentStamp, *console,
-                     *disk, SlashArgumentNamesPath};
+    ProgramHost host{CommandLineArguments(argc, argv),
+                     ReadSystemSettings(),
+                     CurrentStamp,
+                     *console,
+                     *disk,
+                     SlashArgumentNamesPath};
     // Standard output goes first, so that with both in one file each "Error N"
     // stands right before its explanation.
     host.ErrorLine = [&console](std::string_view line) {
       console->Flush();
       WriteErrorLine(line);
     };
-    host.PathBytes = PathNameBytes();
     host.LongOptions = TakesLongOptions();
     host.IsFileSystemRoot = NamesFileSystemRoot;
     host.WalkThreads = WalkThreadsFor;

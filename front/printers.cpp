@@ -20,12 +20,11 @@ void ListPrinter::Listed(const std::string& time, const std::string& path, bool 
 }
 
 void ListPrinter::WriteLine(const std::string& head, std::string_view marker, const std::string& path) {
-  const NameBytes bytes = err_.PathBytes();
   con_.Write(head);
   con_.Write("  ");
   con_.Write(marker);
   // A path of its own beginning with "=" must not read as an unchanged one.
-  con_.Write(!path.empty() && path.front() == '=' ? QuotedName(path, bytes) : EscapedName(path, bytes));
+  con_.Write(!path.empty() && path.front() == '=' ? QuotedName(path) : EscapedName(path));
   con_.EndLine();
 }
 

@@ -6,14 +6,14 @@
 
 namespace velmaron {
 
-std::size_t TextWidth(std::string_view text, NameBytes /*always UTF-8*/) {
+std::size_t TextWidth(std::string_view text) {
   std::size_t width = 0;
   for (const char c : text) width += !IsUtf8Continuation(static_cast<unsigned char>(c));
   return width;
 }
 
-std::string TailOfWidth(const std::string& text, std::size_t width, NameBytes bytes) {
-  if (TextWidth(text, bytes) <= width) return text;
+std::string TailOfWidth(const std::string& text, std::size_t width) {
+  if (TextWidth(text) <= width) return text;
   static constexpr std::string_view kEllipsis = "...";
   if (width <= kEllipsis.size()) return std::string(kEllipsis.substr(0, width));
   std::size_t start = text.size();
@@ -69,7 +69,7 @@ void ProgressLine::MaybeDraw(const std::string& path) {
   if (now < nextDraw_) return;
   nextDraw_ = now + kRedrawEvery;
   const std::string text = Text(path);
-  const std::size_t width = TextWidth(text, terminal_.PathBytes);
+  const std::size_t width = TextWidth(text);
   // Blanks over what a longer line before left; the cursor stays at the end.
   const std::size_t blanks = shownWidth_ > width ? shownWidth_ - width : 0;
   terminal_.Write("\r" + text + std::string(blanks, ' '));
@@ -81,9 +81,9 @@ void ProgressLine::MaybeDraw(const std::string& path) {
 std::string ProgressLine::Text(const std::string& path) const {
   const std::string head = std::to_string(done_) + " directories done  ";
   const std::size_t columns = terminal_.Columns > 1 ? terminal_.Columns - 1 : 1;
-  if (head.size() >= columns) return TailOfWidth(head, columns, NameBytes::kUtf8);
-  const std::string name = EscapedName(path, terminal_.PathBytes);
-  return head + TailOfWidth(name, columns - head.size(), terminal_.PathBytes);
+  if (head.size() >= columns) return TailOfWidth(head, columns);
+  const std::string name = EscapedName(path);
+  return head + TailOfWidth(name, columns - head.size());
 }
 
 }  // namespace velmaron

@@ -18,7 +18,6 @@ namespace velmaron {
 struct ProgressTerminal {
   std::function<void(std::string_view bytes)> Write;  // standard error, as it is
   std::size_t Columns = 80;
-  NameBytes PathBytes = NameBytes::kUtf8;
 };
 
 // Passes every report on to the printer it stands in front of.
@@ -55,9 +54,9 @@ class ProgressLine : public Reporter {
 };
 
 // The columns a text takes: one per UTF-8 character.
-std::size_t TextWidth(std::string_view text, NameBytes bytes);
+std::size_t TextWidth(std::string_view text);
 
 // The text cut to its last `width` columns, "..." in front, when it is wider.
-std::string TailOfWidth(const std::string& text, std::size_t width, NameBytes bytes);
+std::string TailOfWidth(const std::string& text, std::size_t width);
 
 }  // namespace velmaron

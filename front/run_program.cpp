@@ -30,10 +30,10 @@ struct ProgramState {
   bool Quiet = false;
   std::string DirectoryArg;
   std::string StampText;
-  std::optional<TMoment> Given;  // none: each directory's own entries decide
-  std::optional<std::size_t> Jobs;  // none: the platform's choice for the directory
+  std::optional<TMoment> Given;        // none: each directory's own entries decide
+  std::optional<std::size_t> Jobs;     // none: the platform's choice for the directory
   std::optional<std::string> BadJobs;  // a thread count that is none
-  bool JobsNext = false;  // the argument after "--jobs" is the count
+  bool JobsNext = false;               // the argument after "--jobs" is the count
 };
 
 // More threads than this only wait on each other.
@@ -141,7 +141,6 @@ void Walk(ProgramHost& host, const ProgramState& state, DiskInterface& disk, Rep
   std::optional<ProgressLine> progress;
   if (host.Progress.Write && !state.Quiet) {
     ProgressTerminal terminal = host.Progress;
-    terminal.PathBytes = host.PathBytes;
     progress.emplace(printer, std::move(terminal));
   }
   Reporter& out = progress ? static_cast<Reporter&>(*progress) : printer;
@@ -153,7 +152,8 @@ void Walk(ProgramHost& host, const ProgramState& state, DiskInterface& disk, Rep
   // Each worker has a disk of its own; a listing's workers share what the
   // run would have set, so that a parent sees its subdirectories' times.
   auto* preview = state.ListOnly ? static_cast<PreviewDisk*>(&disk) : nullptr;
-  const WorkerDiskMaker workerDisk = [&](Reporter& reports, std::size_t workers) -> std::unique_ptr<DiskInterface> {
+  const WorkerDiskMaker workerDisk = [&](Reporter& reports,
+                                         std::size_t workers) -> std::unique_ptr<DiskInterface> {
     auto real = host.Disk.WorkerDisk(state.DirectoryArg, workers);
     if (!real || preview == nullptr) return real;
     return PreviewDisk::Owning(std::move(real), reports, host.Settings, preview->Records());
@@ -180,8 +180,9 @@ void Touch(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostic
 // directory of the machine, and their times cannot be got back.
 bool RefusedAsRoot(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostics) {
   if (!state.Recurse || state.NoPreserveRoot || !host.IsFileSystemRoot(state.DirectoryArg)) return false;
-  diagnostics.Report(state.DirectoryArg,
-                     "refusing to walk the root of the file system with /S (--no-preserve-root overrides this)");
+  diagnostics.Report(
+      state.DirectoryArg,
+      "refusing to walk the root of the file system with /S (--no-preserve-root overrides this)");
   return true;
 }
 
@@ -220,7 +221,7 @@ int RunProgram(ProgramHost& host) {
     ShowUsage(host.Con, host.Settings);
     return kExitUnusable;
   }
-  Diagnostics diagnostics(host.ErrorLine, host.PathBytes);
+  Diagnostics diagnostics(host.ErrorLine);
   if (state.BadJobs || state.JobsNext) {
     diagnostics.Report(host.LongOptions ? "--jobs" : "/J",
                        "'" + state.BadJobs.value_or("") + "' is no number of threads from 1 to 256");

@@ -33,23 +33,23 @@ struct ProgramHost {
   MomentSources Moments = {};
   // Writes one line on standard error.
   Diagnostics::Sink ErrorLine = [](std::string_view) {};
-  // How the bytes of a path read as text, for the escaping of names.
-  NameBytes PathBytes = NameBytes::kUtf8;
   // Whether --no-preserve-root, --one-file-system and --quiet are options.
   bool LongOptions = false;
   // Whether a directory is the root of the whole file system.
   std::function<bool(const std::string&)> IsFileSystemRoot = [](const std::string&) { return false; };
   // How many threads walk a tree by default: one where waiting on the disk is
   // short, more where each call is a round trip (a network share).
-  std::function<std::size_t(const std::string&)> WalkThreads = [](const std::string&) { return std::size_t{1}; };
+  std::function<std::size_t(const std::string&)> WalkThreads = [](const std::string&) {
+    return std::size_t{1};
+  };
   // Standard error for the progress line; no Write when it is no terminal.
   ProgressTerminal Progress{};
 };
 
 // The exit statuses: a script tells a run that did its job from one that did not.
-inline constexpr int kExitDone = 0;        // every directory to be set was set (or help was shown)
-inline constexpr int kExitFailed = 1;      // something was not set, opened or searched
-inline constexpr int kExitUnusable = 2;    // no directory named, a timestamp that cannot be read, the root
+inline constexpr int kExitDone = 0;      // every directory to be set was set (or help was shown)
+inline constexpr int kExitFailed = 1;    // something was not set, opened or searched
+inline constexpr int kExitUnusable = 2;  // no directory named, a timestamp that cannot be read, the root
 
 // The whole run; returns the exit status.
 int RunProgram(ProgramHost& host);

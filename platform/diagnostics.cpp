@@ -5,12 +5,12 @@
 
 namespace velmaron {
 
-Diagnostics::Diagnostics(Sink sink, NameBytes pathBytes) : sink_(std::move(sink)), pathBytes_(pathBytes) {}
+Diagnostics::Diagnostics(Sink sink) : sink_(std::move(sink)) {}
 
 void Diagnostics::Report(std::string_view path, std::string_view reason) {
   ++failures_;
   std::string line = "velmaron: ";
-  line += EscapedName(path, pathBytes_);
+  line += EscapedName(path);
   line += ": ";
   line += reason;
   if (sink_) sink_(line);

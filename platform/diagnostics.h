@@ -14,18 +14,16 @@ class Diagnostics {
  public:
   // Writes one line; the sink adds the platform's line end.
   using Sink = std::function<void(std::string_view line)>;
-  explicit Diagnostics(Sink sink, NameBytes pathBytes = NameBytes::kUtf8);
+  explicit Diagnostics(Sink sink);
 
   // "velmaron: <path>: <reason>", the path escaped as EscapedName does, so
   // that a name can neither split the line nor reach the terminal as a
   // control sequence; every report counts as a failure of the run.
   void Report(std::string_view path, std::string_view reason);
   bool AnyFailure() const { return failures_ > 0; }
-  NameBytes PathBytes() const { return pathBytes_; }
 
  private:
   Sink sink_;
-  NameBytes pathBytes_;
   int failures_ = 0;
 };
 

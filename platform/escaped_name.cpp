@@ -50,7 +50,7 @@ void AppendEscapedByte(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string QuotedName(std::string_view name, NameBytes /*always UTF-8*/) {
+std::string QuotedName(std::string_view name) {
   std::string out = "$'";
   for (std::size_t pos = 0; pos < name.size();) {
     const std::size_t safe = TextCharLength(name, pos);
@@ -67,14 +67,14 @@ std::string QuotedName(std::string_view name, NameBytes /*always UTF-8*/) {
   return out;
 }
 
-std::string EscapedName(std::string_view name, NameBytes bytes) {
+std::string EscapedName(std::string_view name) {
   bool plain = name.substr(0, 2) != "$'";
   for (std::size_t pos = 0; plain && pos < name.size();) {
     const std::size_t safe = TextCharLength(name, pos);
     plain = safe != 0;
     pos += safe;
   }
-  return plain ? std::string(name) : QuotedName(name, bytes);
+  return plain ? std::string(name) : QuotedName(name);
 }
 
 }  // namespace velmaron

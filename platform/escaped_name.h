@@ -8,16 +8,13 @@
 
 namespace velmaron {
 
-// What counts as text: UTF-8, as a terminal shows POSIX names and as the
-// program holds Windows names.
-enum class NameBytes { kUtf8 };
-
-// The name as it is when it holds only text, else $'...' with \t, \n, \r,
+// The name as it is when it holds only text (UTF-8, as a terminal shows
+// POSIX names and as the program holds Windows names), else $'...' with \t, \n, \r,
 // \\, \' and \xHH for every other unsafe byte. A name that begins with $'
 // is quoted too, so that the quoted form never stands for itself.
-std::string EscapedName(std::string_view name, NameBytes bytes);
+std::string EscapedName(std::string_view name);
 
 // Always the $'...' form.
-std::string QuotedName(std::string_view name, NameBytes bytes);
+std::string QuotedName(std::string_view name);
 
 }  // namespace velmaron

@@ -38,8 +38,6 @@ void WriteErrorLine(std::string_view line);
 // than `least`; an exception it throws passes out here. 0 when it ran, else
 // the system's error code when no such stack could be had (work never ran).
 std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work);
-// How the bytes of a path read as text.
-NameBytes PathNameBytes();
 // Whether --no-preserve-root, --one-file-system and --quiet are options here.
 bool TakesLongOptions();
 // Whether dir, links followed, is the root of the whole file system; never

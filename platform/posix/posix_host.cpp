@@ -104,7 +104,6 @@ void WriteErrorLine(std::string_view line) {
 
 void WriteErrorBytes(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes.data(), bytes.size()); }
 
-NameBytes PathNameBytes() { return NameBytes::kUtf8; }
 
 bool TakesLongOptions() { return true; }
 

@@ -84,7 +84,6 @@ void WriteErrorLine(std::string_view line) {
 void WriteErrorBytes(std::string_view bytes) { WriteError(bytes); }
 
 // Names reach the program as UTF-8, converted from the system's wide names.
-NameBytes PathNameBytes() { return NameBytes::kUtf8; }
 
 bool TakesLongOptions() { return false; }
 

@@ -39,9 +39,9 @@ TEST(EscapedName, OnlyNamesThatAreNotTextAreQuotedAndTheQuotedFormIsExact) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EscapedName(c.name, NameBytes::kUtf8), c.escaped);
+    EXPECT_EQ(EscapedName(c.name), c.escaped);
   }
-  EXPECT_EQ(QuotedName("=old", NameBytes::kUtf8), "$'=old'");
+  EXPECT_EQ(QuotedName("=old"), "$'=old'");
 }
 
 }  // namespace

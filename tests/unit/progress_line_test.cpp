@@ -30,7 +30,8 @@ struct Recorder : Reporter {
 class ProgressLineTest : public ::testing::Test {
  protected:
   ProgressTerminal Terminal(std::size_t columns) {
-    return ProgressTerminal{[this](std::string_view bytes) { screen.push_back(std::string(bytes)); }, columns};
+    return ProgressTerminal{[this](std::string_view bytes) { screen.push_back(std::string(bytes)); },
+                            columns};
   }
   ProgressLine::Clock Clock() {
     return [this] { return now; };
@@ -43,7 +44,8 @@ class ProgressLineTest : public ::testing::Test {
 TEST_F(ProgressLineTest, SilentForTheFirstSecondThenAFewTimesASecond) {
   ProgressLine line(printer, Terminal(80), Clock());
   const std::pair<std::chrono::milliseconds, bool> steps[] = {
-      {0ms, false}, {500ms, false}, {999ms, false}, {1000ms, true}, {1100ms, false}, {1249ms, false}, {1250ms, true}};
+      {0ms, false},    {500ms, false},  {999ms, false}, {1000ms, true},
+      {1100ms, false}, {1249ms, false}, {1250ms, true}};
   std::size_t draws = 0;
   for (const auto& [at, drawn] : steps) {
     SCOPED_TRACE(at.count());
@@ -81,8 +83,9 @@ TEST_F(ProgressLineTest, ErasedBeforeEveryOtherLineAndAtTheEnd) {
     EXPECT_EQ(screen.size(), 4u);
   }
   EXPECT_EQ(screen.back(), "\r" + std::string(37, ' ') + "\r");
-  EXPECT_EQ(printer.said, (std::vector<std::string>{"kept top/a 22", "failed top/b", "listed 01.01.2001 00:00:00 top/c",
-                                                    "set top/a/longer name", "set top/x"}));
+  EXPECT_EQ(printer.said,
+            (std::vector<std::string>{"kept top/a 22", "failed top/b", "listed 01.01.2001 00:00:00 top/c",
+                                      "set top/a/longer name", "set top/x"}));
 }
 
 TEST_F(ProgressLineTest, PathsAreEscapedAndCutToTheTerminalsWidth) {
@@ -91,7 +94,7 @@ TEST_F(ProgressLineTest, PathsAreEscapedAndCutToTheTerminalsWidth) {
   line.Entering("top/\x1b[2Jdeep/\xc3\xa9t\xc3\xa9/and/further/down/it/goes");
   const std::string text = screen.back().substr(1);
   EXPECT_EQ(text, "0 directories done  ...er/down/it/goes'");
-  EXPECT_EQ(TextWidth(text, NameBytes::kUtf8), 39u);
+  EXPECT_EQ(TextWidth(text), 39u);
   now += 1s;
   line.Entering("\x1b[2J");
   EXPECT_EQ(screen.back().substr(0, 30), "\r0 directories done  $'\\x1b[2J");
@@ -111,7 +114,7 @@ TEST(TailOfWidth, CutsWholeCharactersFromTheFront) {
       {"abcdef", 2, ".."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TailOfWidth(c.text, c.width, NameBytes::kUtf8), c.expected) << c.text << " " << c.width;
+    EXPECT_EQ(TailOfWidth(c.text, c.width), c.expected) << c.text << " " << c.width;
   }
 }
 
