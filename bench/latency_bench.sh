@@ -6,7 +6,9 @@
 # velmaron /S (its default thread count on a FUSE mount), of velmaron /S
 # --jobs 1 (one thread), of find reading every entry's time, and of
 # fdfind -j 64 listing the same tree when fd-find is installed; the ratios
-# between them, and peak memory.
+# between them, and peak memory. After one untimed walk of the mount, each
+# is timed VELMARON_BENCH_ROUNDS times (3), the rounds interleaved, and the
+# median counts.
 #
 #   bash bench/latency_bench.sh [build-dir] [tree-dir]
 #
@@ -48,27 +50,41 @@ measure() {
 
 ratio() { python3 -c "import sys; a, b = map(float, sys.argv[1:]); print('%.1f' % (a / b if b > 0 else float('inf')))" "$1" "$2"; }
 
-printf '%-8s %-24s %9s %10s\n' "delay" "walker" "seconds" "peak KiB"
+rounds="${VELMARON_BENCH_ROUNDS:-3}"
+median() { python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" "$@"; }
+
+printf '%-8s %-24s %9s %10s   (median of %s rounds)\n' "delay" "walker" "seconds" "peak KiB" "${rounds}"
 for delay in "${delays_us[@]}"; do
   # No attribute or entry cache in the kernel: every call is a round trip,
   # as on a share whose contents others change.
   "${passthrough}" --delay-us="${delay}" "${tree}" "${mount_point}" \
     -o entry_timeout=0,attr_timeout=0,negative_timeout=0,max_threads=64
-  declare -A secs=()
-  run_one() {
-    local name="$1"
-    shift
-    read -r s kib < <(measure "$@")
-    secs["${name}"]="${s}"
-    printf '%-8s %-24s %9s %10s\n' "${delay}us" "${name}" "${s}" "${kib}"
+  # One walk untimed, so that no walker pays for the pass-through's first
+  # look at the tree and its threads starting.
+  find "${mount_point}" >/dev/null
+  declare -A runs=() kibs=() secs=()
+  walkers=("velmaron /S" "velmaron /S --jobs 1" "find -printf %T@")
+  command -v fdfind >/dev/null && walkers+=("fdfind -j 64 (list)")
+  command_of() {
+    case "$1" in
+      "velmaron /S") echo "${bin} ${mount_point} /S" ;;
+      "velmaron /S --jobs 1") echo "${bin} ${mount_point} /S --jobs 1" ;;
+      "find -printf %T@") echo "find ${mount_point} -printf %T@\n" ;;
+      "fdfind -j 64 (list)") echo "fdfind -j 64 -H -I . ${mount_point}" ;;
+    esac
   }
-  # Interleaved, so that a slower moment of the machine hits all of them.
-  run_one "velmaron /S" "${bin}" "${mount_point}" /S
-  run_one "velmaron /S --jobs 1" "${bin}" "${mount_point}" /S --jobs 1
-  run_one "find -printf %T@" find "${mount_point}" -printf '%T@\n'
-  if command -v fdfind >/dev/null; then
-    run_one "fdfind -j 64 (list)" fdfind -j 64 -H -I . "${mount_point}"
-  fi
+  # Rounds interleaved, so that a slower moment of the machine hits all of them.
+  for ((round = 0; round < rounds; ++round)); do
+    for name in "${walkers[@]}"; do
+      read -r s kib < <(measure $(command_of "${name}"))
+      runs["${name}"]+=" ${s}"
+      kibs["${name}"]="${kib}"
+    done
+  done
+  for name in "${walkers[@]}"; do
+    secs["${name}"]="$(median ${runs["${name}"]})"
+    printf '%-8s %-24s %9s %10s   (%s)\n' "${delay}us" "${name}" "${secs["${name}"]}" "${kibs["${name}"]}" "${runs["${name}"]# }"
+  done
   printf '%-8s velmaron /S is %sx faster than --jobs 1, %sx faster than find' "${delay}us" \
     "$(ratio "${secs["velmaron /S --jobs 1"]}" "${secs["velmaron /S"]}")" \
     "$(ratio "${secs["find -printf %T@"]}" "${secs["velmaron /S"]}")"
@@ -76,6 +92,6 @@ for delay in "${delays_us[@]}"; do
     printf ', %sx faster than fdfind -j 64' "$(ratio "${secs["fdfind -j 64 (list)"]}" "${secs["velmaron /S"]}")"
   fi
   printf '\n'
-  unset secs
+  unset runs kibs secs
   fusermount3 -u "${mount_point}"
 done
