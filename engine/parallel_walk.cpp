@@ -83,13 +83,12 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
   GateLock lock(gate_);
   std::optional<Task> next;
   for (;;) {
+    while (!finished_ && !next && !Runnable()) gate_.Wait();
+    if (finished_) return;
     if (!next) {
-      while (!finished_ && !Runnable()) gate_.Wait();
-      if (finished_) return;
       next = tasks_.top();
       tasks_.pop();
     }
-    if (finished_) return;
     const Task task = *next;
     ++running_;
     gate_.Unlock();
