@@ -9,13 +9,6 @@
 #include "platform/posix/mount_type.h"
 
 namespace velmaron {
-namespace {
-
-bool IsFuseType(const std::string& type) {
-  return type == "fuse" || type == "fuseblk" || type.starts_with("fuse.") || type.starts_with("fuseblk.");
-}
-
-}  // namespace
 
 int StatEntry(int dirFd, const char* name, bool fromLookup, struct stat& st) {
   if (fromLookup) {
@@ -42,7 +35,7 @@ bool FuseDevices::Contains(dev_t dev) {
   const auto found = known_.find(dev);
   if (found != known_.end()) return found->second;
   const std::optional<std::string> type = MountTypeOf(dev);
-  return known_[dev] = type && IsFuseType(*type);
+  return known_[dev] = type && IsFuseMountType(*type);
 }
 
 }  // namespace velmaron

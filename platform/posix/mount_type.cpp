@@ -24,6 +24,10 @@ std::optional<std::string> MountTypeIn(std::istream& mountinfo, dev_t dev) {
   return std::nullopt;
 }
 
+bool IsFuseMountType(std::string_view type) {
+  return type == "fuse" || type == "fuseblk" || type.starts_with("fuse.") || type.starts_with("fuseblk.");
+}
+
 std::optional<std::string> MountTypeOf(dev_t dev) {
   std::ifstream mountinfo("/proc/self/mountinfo");
   if (!mountinfo) return std::nullopt;

@@ -82,11 +82,11 @@ AttributeSource SourceOf(std::uint32_t fileSystemType) {
 }
 
 bool MayBeNtfs3g(const std::optional<std::string>& mountType) {
-  if (!mountType || *mountType == "fuse" || *mountType == "fuseblk") return true;
-  for (const std::string_view kind : {"fuse.", "fuseblk."}) {
-    if (mountType->starts_with(kind)) return mountType->find("ntfs", kind.size()) != std::string::npos;
-  }
-  return false;
+  if (!mountType) return true;
+  if (!IsFuseMountType(*mountType)) return false;
+  // No program named after the type, or one whose name says ntfs.
+  const std::size_t dot = mountType->find('.');
+  return dot == std::string::npos || mountType->find("ntfs", dot + 1) != std::string::npos;
 }
 
 std::optional<std::uint32_t> DecodeAttributes(AttributeSource source, std::span<const unsigned char> answer) {
