@@ -26,9 +26,13 @@ struct Node {
   std::size_t unsettledChildren = 0;
   int searchError = 0;
   bool searched = false;
+  bool allowed = false;  // within the window of directories that may be set
+  bool queued = false;   // its settling is under way
   bool settled = false;
   RecordedEvents reports;  // what settling it said
   std::exception_ptr error;
+
+  std::uint32_t Index() const { return position.empty() ? 0 : position.back(); }
 };
 
 struct Task {
@@ -42,10 +46,16 @@ struct LaterFirst {
   bool operator()(const Task& a, const Task& b) const { return a.node->position > b.node->position; }
 };
 
+// Directories are searched as far ahead as memory allows, but set only within
+// a window of the next `window` directories in the order the sequential walk
+// sets them, counted from the first not yet reported: however the walk ends
+// early (an entry time that cannot be read, memory, the reader gone), it has
+// set fewer than `window` directories that the sequential walk would not have.
 class ParallelWalk {
  public:
-  ParallelWalk(Reporter& out, const std::string& dir, bool newest, const std::optional<TMoment>& given)
-      : out_(out), newest_(newest), given_(given) {
+  ParallelWalk(Reporter& out, const std::string& dir, bool newest, const std::optional<TMoment>& given,
+               std::size_t window)
+      : out_(out), newest_(newest), given_(given), window_(window) {
     root_.path = dir;
     tasks_.push(Task{&root_, false});
   }
@@ -58,6 +68,8 @@ class ParallelWalk {
   bool Runnable() const { return !tasks_.empty() && (pending_ < kMostPendingDirectories || running_ == 0); }
   void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch);
   std::optional<Task> Complete(const Task& task);
+  std::optional<Task> SettleIfReady(Node& node);
+  void WidenWindow();
   bool Release(Node& node);
   template <typename Ready>
   void WaitUntil(Ready ready);
@@ -73,6 +85,16 @@ class ParallelWalk {
   std::size_t pending_ = 1;
   bool finished_ = false;
   std::atomic<bool> stop_{false};
+  // What a worker could not record (memory ran out under the lock): the walk
+  // ends with it, since a task it lost would be waited for in vain.
+  std::exception_ptr failure_;
+  // The window: how many of its directories are not yet reported, and where
+  // the next one is to be found: `next` itself, or (descending) the first
+  // directory set within `next`'s subtree, once the way down is searched.
+  const std::size_t window_;
+  std::size_t unreportedInWindow_ = 0;
+  Node* next_ = &root_;
+  bool descending_ = true;
 };
 
 // A worker goes on with what its own task made ready (the first subdirectory
@@ -96,7 +118,13 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
     if (!stop_.load()) Run(task, disk, scratch);
     gate_.Lock();
     --running_;
-    next = Complete(task);
+    try {
+      next = Complete(task);
+    } catch (...) {
+      next.reset();
+      if (!failure_) failure_ = std::current_exception();
+      stop_.store(true);
+    }
     gate_.WakeAll();
   }
 }
@@ -106,6 +134,8 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
   Node& node = *task.node;
   // A directory whose search failed with an exception is never set.
   if (task.settle && node.error) return;
+  // An error is passed out when the output reaches this directory, as the
+  // sequential walk would, once the subdirectories found before it are settled.
   std::vector<std::string> names;
   try {
     if (task.settle) {
@@ -114,22 +144,26 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
       node.searchError = ListSubdirectories(disk, node.path, names);
     }
   } catch (...) {
-    // Passed out when the output reaches this directory, as the sequential
-    // walk would, once the subdirectories found before it are settled.
     node.error = std::current_exception();
   }
   if (task.settle) {
     node.reports.Swap(scratch);
     return;
   }
-  node.children.reserve(names.size());
-  for (std::uint32_t i = 0; i < names.size(); ++i) {
-    auto child = std::make_unique<Node>();
-    child->path = disk.ChildPath(node.path, names[i]);
-    child->parent = &node;
-    child->position = node.position;
-    child->position.push_back(i);
-    node.children.push_back(std::move(child));
+  try {
+    node.children.reserve(names.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+      auto child = std::make_unique<Node>();
+      child->path = disk.ChildPath(node.path, names[i]);
+      child->parent = &node;
+      child->position = node.position;
+      child->position.push_back(i);
+      node.children.push_back(std::move(child));
+    }
+  } catch (...) {
+    // Memory ran out: the subdirectories noted so far are walked, then the
+    // walk ends here.
+    if (!node.error) node.error = std::current_exception();
   }
 }
 
@@ -141,8 +175,9 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
     node.searched = true;
     pending_ += node.children.size();
     node.unsettledChildren = node.children.size();
-    if (node.children.empty()) return Task{&node, true};
     for (std::size_t i = 1; i < node.children.size(); ++i) tasks_.push(Task{node.children[i].get(), false});
+    WidenWindow();
+    if (node.children.empty()) return SettleIfReady(node);
     const Task first{node.children.front().get(), false};
     // The bound on pending directories holds for a follow-up as for any task.
     if (pending_ < kMostPendingDirectories) return first;
@@ -150,14 +185,42 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
     return std::nullopt;
   }
   node.settled = true;
-  if (node.parent != nullptr && --node.parent->unsettledChildren == 0) return Task{node.parent, true};
+  if (node.parent != nullptr && --node.parent->unsettledChildren == 0) return SettleIfReady(*node.parent);
   return std::nullopt;
+}
+
+// A directory is set once it is searched, its subdirectories are settled and
+// it is within the window, whichever comes last.
+std::optional<Task> ParallelWalk::SettleIfReady(Node& node) {
+  if (node.queued || !node.searched || node.unsettledChildren != 0 || !node.allowed) return std::nullopt;
+  node.queued = true;
+  return Task{&node, true};
+}
+
+// Lets the next directories in the sequential walk's order of setting into
+// the window, as far as their subtrees have been searched.
+void ParallelWalk::WidenWindow() {
+  while (unreportedInWindow_ < window_ && next_ != nullptr) {
+    Node* node = next_;
+    while (descending_ && node->searched && !node->children.empty()) node = node->children.front().get();
+    if (descending_ && !node->searched) {
+      next_ = node;
+      return;
+    }
+    node->allowed = true;
+    ++unreportedInWindow_;
+    if (const auto task = SettleIfReady(*node)) tasks_.push(*task);
+    Node* parent = node->parent;
+    descending_ = parent != nullptr && node->Index() + 1 < parent->children.size();
+    next_ = descending_ ? parent->children[node->Index() + 1].get() : parent;
+  }
 }
 
 template <typename Ready>
 void ParallelWalk::WaitUntil(Ready ready) {
   GateLock lock(gate_);
-  while (!ready()) gate_.Wait();
+  while (!ready() && !failure_) gate_.Wait();
+  if (failure_) std::rethrow_exception(failure_);
 }
 
 // The sequential walk's reports, in its order: a directory's own come after
@@ -181,6 +244,10 @@ bool ParallelWalk::Release(Node& node) {
   WaitUntil([&] { return node.settled; });
   node.reports.ReplayTo(out_);
   if (node.error) std::rethrow_exception(node.error);
+  GateLock lock(gate_);
+  --unreportedInWindow_;
+  WidenWindow();
+  gate_.WakeAll();
   return true;
 }
 
@@ -223,7 +290,7 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
     TouchDirectory(disk, out, Dir, true, Newest, Given);
     return;
   }
-  ParallelWalk walk(out, Dir, Newest, Given);
+  ParallelWalk walk(out, Dir, Newest, Given, disks.size());
   RunBesideWorkers(
       disks.size(), [&](std::size_t i) { walk.Work(*disks[i], *scratches[i]); },
       [&](std::size_t started) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,7 @@ struct Outcome {
   std::string output;
   std::vector<std::string> errors;
   std::map<std::string, std::string> times;  // every directory's time afterwards
+  std::set<std::string> set;                 // the directories given a time
   bool convertError = false;
 };
 
@@ -125,6 +129,7 @@ Outcome Walk(Tree tree, const WalkCase& run, std::size_t threads, unsigned maxPa
   outcome.output = console.output;
   outcome.errors = errors.lines;
   for (const std::string& dir : tree.dirs) outcome.times[dir] = std::to_string(tree.disk.TimeOf(dir));
+  for (const std::string& entry : tree.disk.SetLog()) outcome.set.insert(entry.substr(0, entry.find('=')));
   return outcome;
 }
 
@@ -183,6 +188,42 @@ TEST(ParallelWalkTest, AnUnreadableEntryTimeDeepInTheTreeEndsTheWalkAtTheSamePoi
   const Outcome sequential = Walk(tree, run, 1, 0);
   ASSERT_TRUE(sequential.convertError);
   ExpectSame(sequential, Walk(tree, run, 8, 30), false);
+}
+
+// When the walk ends early, the parallel walk has set every directory the
+// sequential walk set, and fewer than one per thread beyond them: a directory
+// is set only within that many of the first one the output has not reached.
+// (A run goes on when its reader goes; only a listing, which sets nothing,
+// stops then.)
+TEST(ParallelWalkTest, AfterAnEarlyStopSetsFewerThanOneMorePerThread) {
+  const std::optional<TMoment> given = MemoryDisk::UtcMoment(PackDosDate(2011, 5, 6, 7, 8, 10));
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const Tree whole = RandomTree(100 + seed);
+    const WalkCase run{.Given = seed % 3 == 0 ? given : std::nullopt};
+    const std::size_t setInFull = Walk(whole, run, 1, 0).set.size();
+    // An entry time that cannot be read, in a directory the walk reaches.
+    std::mt19937 random(seed);
+    Tree tree;
+    Outcome sequential;
+    do {
+      tree = whole;
+      const std::string& bad = tree.dirs[random() % tree.dirs.size()];
+      tree.disk.AddFile(bad + "/bad", PackDosDate(2000, 1, 1, 0, 0, 0) | (15u << 21));  // month 15
+      sequential = Walk(tree, run, 1, 0);
+    } while (!sequential.convertError || sequential.set.size() == setInFull);
+    for (const std::size_t threads : {2, 4, 32}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads));
+      const Outcome parallel = Walk(tree, run, threads, seed % 4 < 2 ? 40 : 0);
+      EXPECT_TRUE(parallel.convertError);
+      std::vector<std::string> missing, extra;
+      std::set_difference(sequential.set.begin(), sequential.set.end(), parallel.set.begin(),
+                          parallel.set.end(), std::back_inserter(missing));
+      std::set_difference(parallel.set.begin(), parallel.set.end(), sequential.set.begin(),
+                          sequential.set.end(), std::back_inserter(extra));
+      EXPECT_EQ(missing, std::vector<std::string>{});
+      EXPECT_LT(extra.size(), threads);
+    }
+  }
 }
 
 // Without a disk for a second worker, the walk is the sequential one.
