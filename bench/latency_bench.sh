@@ -12,6 +12,10 @@
 #
 #   bash bench/latency_bench.sh [build-dir] [tree-dir]
 #
+# VELMARON_BENCH_BASELINE=/path/to/velmaron adds another build's /S beside
+# this one's and prints their ratio (a change measured before and after);
+# VELMARON_BENCH_QUICK=1 leaves out the slow one-thread walkers (--jobs 1, find).
+#
 # Needs: libfuse3-dev, pkg-config, fuse3 (fusermount3), GNU time (Debian
 # packages), and a machine that lets this user mount FUSE file systems.
 set -euo pipefail
@@ -63,11 +67,14 @@ for delay in "${delays_us[@]}"; do
   # look at the tree and its threads starting.
   find "${mount_point}" >/dev/null
   declare -A runs=() kibs=() secs=()
-  walkers=("velmaron /S" "velmaron /S --jobs 1" "find -printf %T@")
+  walkers=("velmaron /S")
+  [[ -n "${VELMARON_BENCH_BASELINE:-}" ]] && walkers+=("baseline /S")
+  [[ -z "${VELMARON_BENCH_QUICK:-}" ]] && walkers+=("velmaron /S --jobs 1" "find -printf %T@")
   command -v fdfind >/dev/null && walkers+=("fdfind -j 64 (list)")
   command_of() {
     case "$1" in
       "velmaron /S") echo "${bin} ${mount_point} /S" ;;
+      "baseline /S") echo "${VELMARON_BENCH_BASELINE} ${mount_point} /S" ;;
       "velmaron /S --jobs 1") echo "${bin} ${mount_point} /S --jobs 1" ;;
       "find -printf %T@") echo "find ${mount_point} -printf %T@\n" ;;
       "fdfind -j 64 (list)") echo "fdfind -j 64 -H -I . ${mount_point}" ;;
@@ -85,9 +92,17 @@ for delay in "${delays_us[@]}"; do
     secs["${name}"]="$(median ${runs["${name}"]})"
     printf '%-8s %-24s %9s %10s   (%s)\n' "${delay}us" "${name}" "${secs["${name}"]}" "${kibs["${name}"]}" "${runs["${name}"]# }"
   done
-  printf '%-8s velmaron /S is %sx faster than --jobs 1, %sx faster than find' "${delay}us" \
-    "$(ratio "${secs["velmaron /S --jobs 1"]}" "${secs["velmaron /S"]}")" \
-    "$(ratio "${secs["find -printf %T@"]}" "${secs["velmaron /S"]}")"
+  printf '%-8s velmaron /S' "${delay}us"
+  if [[ -n "${secs["baseline /S"]:-}" ]]; then
+    printf ' takes %s of the baseline'"'"'s time;' \
+      "$(python3 -c "import sys; print('%.3f' % (float(sys.argv[1]) / float(sys.argv[2])))" \
+         "${secs["velmaron /S"]}" "${secs["baseline /S"]}")"
+  fi
+  if [[ -n "${secs["velmaron /S --jobs 1"]:-}" ]]; then
+    printf ' is %sx faster than --jobs 1, %sx faster than find' \
+      "$(ratio "${secs["velmaron /S --jobs 1"]}" "${secs["velmaron /S"]}")" \
+      "$(ratio "${secs["find -printf %T@"]}" "${secs["velmaron /S"]}")"
+  fi
   if [[ -n "${secs["fdfind -j 64 (list)"]:-}" ]]; then
     printf ', %sx faster than fdfind -j 64' "$(ratio "${secs["fdfind -j 64 (list)"]}" "${secs["velmaron /S"]}")"
   fi

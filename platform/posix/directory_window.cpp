@@ -174,13 +174,42 @@ DirectoryWindow::Level* DirectoryWindow::Descend(const std::string& path) {
       break;
   }
   PopTo(depth);
-  Level* level = &levels_[depth];
-  for (std::size_t start = (depth == 0 ? below.size() : level->path.size() + 1);;) {
+  std::size_t start = depth == 0 ? below.size() : levels_[depth].path.size() + 1;
+  if (shared_) JumpAlongHeld(path, start);
+  if (levels_.back().path == path) return EnsureOpen(levels_.size() - 1) ? &levels_.back() : nullptr;
+  start = levels_.back().path.size() + 1;
+  for (;;) {
     const std::size_t end = path.find('/', start);
-    level = PushChild(levels_.size() - 1, path.substr(0, end));
+    Level* level = PushChild(levels_.size() - 1, path.substr(0, end));
     if (level == nullptr || end == std::string::npos) return level;
     start = end + 1;
   }
+}
+
+// Goes down the levels of path from `start` on as far as the walk holds each
+// of them: those on the way keep only their identity (they are reopened from
+// their child, and checked, on the way back up), the deepest is opened from
+// the held descriptor, without a request to the file system.
+void DirectoryWindow::JumpAlongHeld(const std::string& path, std::size_t start) {
+  std::vector<std::pair<std::size_t, std::shared_ptr<const HeldDirectories::Held>>> way;
+  for (;;) {
+    const std::size_t end = path.find('/', start);
+    auto held = shared_->Find(path.substr(0, end));
+    if (!held) break;
+    way.emplace_back(end, std::move(held));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (way.empty()) return;
+  const int fd = WithDescriptor([&] { return fcntl(way.back().second->fd, F_DUPFD_CLOEXEC, 0); });
+  if (fd < 0) return;
+  for (const auto& [end, held] : way) {
+    const std::string level = path.substr(0, end);
+    const std::size_t parentEnd = levels_.back().path.size();
+    levels_.push_back(Level{level, level.substr(parentEnd + 1), -1, held->dev, held->ino, held->listing});
+  }
+  levels_.back().fd = fd;
+  TrimOpenLevels();
 }
 
 // Leaves `depth` on top, reopening each ancestor on the way up from its child
@@ -188,14 +217,30 @@ DirectoryWindow::Level* DirectoryWindow::Descend(const std::string& path) {
 void DirectoryWindow::PopTo(std::size_t depth) {
   while (levels_.size() > depth + 1) {
     const std::size_t below = levels_.size() - 2;
-    if (levels_[below].fd < 0) ReopenFromChild(below);
+    if (levels_[below].fd < 0 && !HeldStill(levels_[below])) ReopenFromChild(below);
     CloseLevel(levels_.back());
     levels_.pop_back();
   }
 }
 
+// The walk's own descriptor for the level, when it holds one still.
+std::shared_ptr<const HeldDirectories::Held> DirectoryWindow::HeldStill(const Level& level) const {
+  if (!shared_) return nullptr;
+  auto held = shared_->Find(level.path);
+  return held && held->dev == level.dev && held->ino == level.ino ? held : nullptr;
+}
+
 bool DirectoryWindow::EnsureOpen(std::size_t depth) {
   if (levels_[depth].fd >= 0) return true;
+  // Taken up again from the walk's hold, without a request to the file system.
+  if (const auto held = HeldStill(levels_[depth])) {
+    const int fd = WithDescriptor([&] { return fcntl(held->fd, F_DUPFD_CLOEXEC, 0); });
+    if (fd >= 0) {
+      levels_[depth].fd = fd;
+      TrimOpenLevels();
+      return true;
+    }
+  }
   if (depth + 1 < levels_.size() && ReopenFromChild(depth)) return true;
   return ReopenFromAncestor(depth);
 }

@@ -17,15 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace velmaron {
+#include "platform/posix/held_directories.h"
 
-// An entry of a directory as it was read once, in the order of the search.
-struct ListedEntry {
-  std::string name;
-  unsigned char type;              // a d_type value; DT_UNKNOWN asks for an lstat
-  std::uint8_t windowsAttributes;  // faHidden, faSysFile where the file system keeps them
-};
-using Listing = std::vector<ListedEntry>;
+namespace velmaron {
 
 // The status of a descriptor just opened: 0, or the reason the open or the
 // fstat failed, with the descriptor closed again.
@@ -64,6 +58,9 @@ class DirectoryWindow {
   // entered); share descriptors are the worker's part of those free. False
   // when it cannot be opened again as the same directory.
   bool HoldAs(const Level& named, std::size_t share);
+  // Directories held for all the workers of a walk, which this window starts
+  // from where it can, rather than from the named directory.
+  void ShareHeld(std::shared_ptr<HeldDirectories> held) { shared_ = std::move(held); }
 
   // The open level of `path`: one already on the way, a child of one on it,
   // a directory below the anchor, or else a new named directory. Null with
@@ -97,8 +94,10 @@ class DirectoryWindow {
   Level* OpenRoot(const std::string& path);
   void SizeWindow();
   Level* Descend(const std::string& path);
+  void JumpAlongHeld(const std::string& path, std::size_t start);
   Level* PushChild(std::size_t parent, const std::string& path);
   bool EnsureOpen(std::size_t depth);
+  std::shared_ptr<const HeldDirectories::Held> HeldStill(const Level& level) const;
   int Reopen(std::size_t depth, std::size_t from, const char* name);
   bool ReopenFromChild(std::size_t depth);
   bool ReopenFromAncestor(std::size_t depth);
@@ -116,6 +115,7 @@ class DirectoryWindow {
   bool held_ = false;            // whether anchor_ was opened once and for all
   int heldError_ = 0;            // why it could not be, when it could not
   std::size_t fixedWindow_ = 0;  // a worker's share of descriptors; 0: sized at each walk
+  std::shared_ptr<HeldDirectories> shared_;
 };
 
 }  // namespace velmaron

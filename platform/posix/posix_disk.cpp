@@ -134,6 +134,7 @@ bool PosixDisk::ReadListing(Level& level) {
     return false;
   }
   level.listing = std::move(listing);
+  if (held_) held_->Keep(level.path, level.fd, level.dev, level.ino, level.listing);
   return true;
 }
 
@@ -327,6 +328,8 @@ void PosixDisk::CloseHandle(THandle handle) {
   if (handle <= 0 || static_cast<std::size_t>(handle) > handles_.size()) return;
   Handle& open = handles_[handle - 1];
   if (open.pathFd >= 0) close(open.pathFd);
+  // Its time set (or kept), the walk needs the directory no more.
+  if (held_) held_->Forget(open.path);
   open = Handle{};
 }
 

@@ -15,6 +15,7 @@
 #include "platform/posix/directory_window.h"
 #include "platform/posix/entry_stat.h"
 #include "platform/posix/entry_stat_pool.h"
+#include "platform/posix/held_directories.h"
 #include "platform/posix/windows_attributes.h"
 
 namespace velmaron {
@@ -92,6 +93,9 @@ class PosixDisk : public DiskInterface {
   // the disk they came from only hands it out, so it ends with the walk.
   std::shared_ptr<EntryStatPool> statPool_;
   mutable std::weak_ptr<EntryStatPool> sharedStatPool_;
+  // The workers' directories searched and not yet set, held for all of them.
+  std::shared_ptr<HeldDirectories> held_;
+  mutable std::weak_ptr<HeldDirectories> sharedHeld_;
 };
 
 }  // namespace velmaron

@@ -21,7 +21,7 @@ class PosixWorkerDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(root_ + "/top/a/b/c/d");
-    fs::create_directories(root_ + "/elsewhere/b/c/d");
+    fs::create_directories(root_ + "/elsewhere/b/c/elsewhere");
   }
 
   std::vector<std::string> Subdirectories(DiskInterface& disk, const std::string& dir, int* error) {
@@ -49,12 +49,47 @@ TEST_F(PosixWorkerDiskTest, ReachesDeepDirectoriesLevelByLevelAndNeverThroughALi
 
   fs::rename(top + "/a", root_ + "/moved");
   fs::create_directory_symlink(root_ + "/elsewhere", top + "/a");
+  // A walk that starts now finds the link, and refuses it...
+  PosixDisk later;
+  later.OpenNamed(top);
   for (const std::string& dir : {top + "/a/b/c", top + "/a/b"}) {
-    auto fresh = disk.WorkerDisk(top, 4);
+    auto fresh = later.WorkerDisk(top, 4);
     Subdirectories(*fresh, dir, &error);
     EXPECT_NE(error, 0) << dir;
     EXPECT_LE(fresh->OpenDirectory(dir), 0) << dir;
   }
+  // ...while this walk's workers go on with the directories it found,
+  // wherever they are now, and never into the one linked in.
+  auto fresh = disk.WorkerDisk(top, 4);
+  EXPECT_EQ(Subdirectories(*fresh, top + "/a/b/c", &error), std::vector<std::string>{"d"});
+  EXPECT_EQ(error, 0);
+}
+
+// A worker takes up a directory another one searched from the descriptor the
+// walk holds for it, and the walk lets it go once the directory is set.
+TEST_F(PosixWorkerDiskTest, StartsFromTheDirectoriesTheWalkHolds) {
+  PosixDisk disk;
+  const std::string top = root_ + "/top";
+  disk.OpenNamed(top);
+  auto searcher = disk.WorkerDisk(top, 2);
+  auto setter = disk.WorkerDisk(top, 2);
+  int error = 0;
+  for (const std::string& dir : {top, top + "/a", top + "/a/b", top + "/a/b/c"}) {
+    Subdirectories(*searcher, dir, &error);
+    ASSERT_EQ(error, 0) << dir;
+  }
+  // Every level on the way is renamed: only what the walk holds reaches it.
+  fs::rename(top + "/a/b/c", top + "/a/b/c2");
+  fs::rename(top + "/a/b", top + "/a/b2");
+  fs::rename(top + "/a", top + "/a2");
+  EXPECT_EQ(Subdirectories(*setter, top + "/a/b/c", &error), std::vector<std::string>{"d"});
+  const THandle handle = setter->OpenDirectory(top + "/a/b/c");
+  ASSERT_GT(handle, 0);
+  setter->CloseHandle(handle);
+  // Set, it is let go: a worker now looks for it by its names, in vain.
+  auto third = disk.WorkerDisk(top, 2);
+  Subdirectories(*third, top + "/a/b/c", &error);
+  EXPECT_EQ(error, ENOENT);
 }
 
 // Workers share the descriptors there are; too many for them get no disk.
