@@ -1,20 +1,30 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/parallel_walk.h"
 #include "engine/touch.h"
+#include "front/printers.h"
 #include "platform/posix/posix_disk.h"
+#include "support/recorded_errors.h"
+#include "support/recording_console.h"
 #include "support/scratch_folder.h"
 
 namespace velmaron {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RecordedErrors;
+using testing::RecordingConsole;
 using testing::ScratchFolder;
 
 class PosixWorkerDiskTest : public ::testing::Test {
@@ -114,6 +124,48 @@ TEST_F(PosixWorkerDiskTest, WorkersShareTheDescriptorsLeft) {
   // Its share of some 60 free descriptors among four workers and the walk's own disk.
   EXPECT_LE(static_cast<PosixDisk&>(*worker).OpenDescriptors(), 64u / 5);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
+
+// Real worker disks walking one tree on real threads (and under the thread
+// sanitizer in CI): the held directories and their listings, taken up and let
+// go by several workers at once, give every directory the time one thread gives.
+TEST_F(PosixWorkerDiskTest, WorkersOnARealTreeSetWhatOneThreadSets) {
+  const auto makeTree = [&](const std::string& top) {
+    std::mt19937 same(7);
+    std::vector<std::string> dirs{top};
+    fs::create_directories(top);
+    for (int i = 0; i < 120; ++i) {
+      dirs.push_back(dirs[same() % dirs.size()] + "/d" + std::to_string(i));
+      fs::create_directory(dirs.back());
+    }
+    // A file in every directory, so that each has a time to take.
+    for (std::size_t i = 0; i < 300; ++i) {
+      const std::string file = dirs[i < dirs.size() ? i : same() % dirs.size()] + "/f" + std::to_string(i);
+      std::FILE* f = std::fopen(file.c_str(), "w");
+      std::fclose(f);
+      fs::last_write_time(file,
+                          fs::file_time_type::clock::now() - std::chrono::hours(24 * (1 + same() % 3000)));
+    }
+    return dirs;
+  };
+  const std::vector<std::string> one = makeTree(root_ + "/one");
+  const std::vector<std::string> many = makeTree(root_ + "/many");
+  RecordingConsole console;
+  RecordedErrors errors;
+  RunPrinter printer(console, errors.diagnostics);
+  PosixDisk sequential;
+  sequential.OpenNamed(one[0]);
+  TouchDirectory(sequential, printer, one[0], true, false, std::nullopt);
+  PosixDisk parallel;
+  parallel.OpenNamed(many[0]);
+  const WorkerDiskMaker makeDisk = [&](Reporter&, std::size_t workers) {
+    return parallel.WorkerDisk(many[0], workers);
+  };
+  TouchTreeInParallel(parallel, makeDisk, 8, printer, many[0], false, std::nullopt);
+  EXPECT_EQ(errors.lines, std::vector<std::string>{});
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(fs::last_write_time(one[i]), fs::last_write_time(many[i])) << many[i];
+  }
 }
 
 }  // namespace
