@@ -69,7 +69,7 @@ class ParallelWalk {
   void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch);
   std::optional<Task> Complete(const Task& task);
   std::optional<Task> SettleIfReady(Node& node);
-  void WidenWindow();
+  void WidenWindow(const Node* followedUp = nullptr);
   bool Release(Node& node);
   template <typename Ready>
   void WaitUntil(Ready ready);
@@ -176,7 +176,9 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
     pending_ += node.children.size();
     node.unsettledChildren = node.children.size();
     for (std::size_t i = 1; i < node.children.size(); ++i) tasks_.push(Task{node.children[i].get(), false});
-    WidenWindow();
+    // A directory without subdirectories is best set by the worker that has
+    // just listed it.
+    WidenWindow(node.children.empty() ? &node : nullptr);
     if (node.children.empty()) return SettleIfReady(node);
     const Task first{node.children.front().get(), false};
     // The bound on pending directories holds for a follow-up as for any task.
@@ -198,8 +200,9 @@ std::optional<Task> ParallelWalk::SettleIfReady(Node& node) {
 }
 
 // Lets the next directories in the sequential walk's order of setting into
-// the window, as far as their subtrees have been searched.
-void ParallelWalk::WidenWindow() {
+// the window, as far as their subtrees have been searched; those ready are
+// queued, but for the one the caller goes on with.
+void ParallelWalk::WidenWindow(const Node* followedUp) {
   while (unreportedInWindow_ < window_ && next_ != nullptr) {
     Node* node = next_;
     while (descending_ && node->searched && !node->children.empty()) node = node->children.front().get();
@@ -209,7 +212,9 @@ void ParallelWalk::WidenWindow() {
     }
     node->allowed = true;
     ++unreportedInWindow_;
-    if (const auto task = SettleIfReady(*node)) tasks_.push(*task);
+    if (node != followedUp) {
+      if (const auto task = SettleIfReady(*node)) tasks_.push(*task);
+    }
     Node* parent = node->parent;
     descending_ = parent != nullptr && node->Index() + 1 < parent->children.size();
     next_ = descending_ ? parent->children[node->Index() + 1].get() : parent;

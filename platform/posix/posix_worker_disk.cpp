@@ -12,7 +12,7 @@ namespace {
 
 // Beyond this many, directories held open only cost the kernel memory: the
 // walk reaches the directories near the output first, and those are held.
-constexpr std::size_t kMostHeld = 8192;
+constexpr std::size_t kMostHeld = 1024;
 
 }  // namespace
 
