@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <queue>
 #include <vector>
@@ -48,9 +49,11 @@ struct LaterFirst {
 
 // Directories are searched as far ahead as memory allows, but set only within
 // a window of the next `window` directories in the order the sequential walk
-// sets them, counted from the first not yet reported: however the walk ends
-// early (an entry time that cannot be read, memory, the reader gone), it has
-// set fewer than `window` directories that the sequential walk would not have.
+// sets them, counted from the first not yet set (or whose setting failed with
+// an error that ends the walk): however the walk ends early (an entry time
+// that cannot be read, memory, the program killed), what it has set is what
+// the sequential walk would have set up to some point, and fewer than
+// `window` directories more.
 class ParallelWalk {
  public:
   ParallelWalk(Reporter& out, const std::string& dir, bool newest, const std::optional<TMoment>& given,
@@ -88,11 +91,11 @@ class ParallelWalk {
   // What a worker could not record (memory ran out under the lock): the walk
   // ends with it, since a task it lost would be waited for in vain.
   std::exception_ptr failure_;
-  // The window: how many of its directories are not yet reported, and where
-  // the next one is to be found: `next` itself, or (descending) the first
-  // directory set within `next`'s subtree, once the way down is searched.
+  // The window: its directories in order from the first not yet set, and
+  // where the next one is to be found: `next` itself, or (descending) the
+  // first directory set within `next`'s subtree, once the way down is searched.
   const std::size_t window_;
-  std::size_t unreportedInWindow_ = 0;
+  std::deque<Node*> inWindow_;
   Node* next_ = &root_;
   bool descending_ = true;
 };
@@ -187,8 +190,11 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
     return std::nullopt;
   }
   node.settled = true;
-  if (node.parent != nullptr && --node.parent->unsettledChildren == 0) return SettleIfReady(*node.parent);
-  return std::nullopt;
+  while (!inWindow_.empty() && inWindow_.front()->settled && !inWindow_.front()->error) inWindow_.pop_front();
+  Node* parent = node.parent;
+  const bool parentReady = parent != nullptr && --parent->unsettledChildren == 0;
+  WidenWindow(parentReady ? parent : nullptr);
+  return parentReady ? SettleIfReady(*parent) : std::nullopt;
 }
 
 // A directory is set once it is searched, its subdirectories are settled and
@@ -203,15 +209,15 @@ std::optional<Task> ParallelWalk::SettleIfReady(Node& node) {
 // the window, as far as their subtrees have been searched; those ready are
 // queued, but for the one the caller goes on with.
 void ParallelWalk::WidenWindow(const Node* followedUp) {
-  while (unreportedInWindow_ < window_ && next_ != nullptr) {
+  while (inWindow_.size() < window_ && next_ != nullptr) {
     Node* node = next_;
     while (descending_ && node->searched && !node->children.empty()) node = node->children.front().get();
     if (descending_ && !node->searched) {
       next_ = node;
       return;
     }
+    inWindow_.push_back(node);
     node->allowed = true;
-    ++unreportedInWindow_;
     if (node != followedUp) {
       if (const auto task = SettleIfReady(*node)) tasks_.push(*task);
     }
@@ -249,10 +255,6 @@ bool ParallelWalk::Release(Node& node) {
   WaitUntil([&] { return node.settled; });
   node.reports.ReplayTo(out_);
   if (node.error) std::rethrow_exception(node.error);
-  GateLock lock(gate_);
-  --unreportedInWindow_;
-  WidenWindow();
-  gate_.WakeAll();
   return true;
 }
 
