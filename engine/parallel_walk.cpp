@@ -22,7 +22,8 @@ constexpr std::size_t kMostPendingDirectories = 16384;
 struct Node {
   std::string path;
   Node* parent = nullptr;
-  std::vector<std::uint32_t> position;          // child indices from the named directory
+  std::uint32_t index = 0;                      // among its parent's children
+  std::uint32_t depth = 0;                      // levels below the named directory
   std::vector<std::unique_ptr<Node>> children;  // in the order of the search
   std::size_t unsettledChildren = 0;
   int searchError = 0;
@@ -30,10 +31,8 @@ struct Node {
   bool allowed = false;  // within the window of directories that may be set
   bool queued = false;   // its settling is under way
   bool settled = false;
-  RecordedEvents reports;  // what settling it said
+  std::unique_ptr<RecordedEvents> reports;  // what settling it said, once it is set
   std::exception_ptr error;
-
-  std::uint32_t Index() const { return position.empty() ? 0 : position.back(); }
 };
 
 struct Task {
@@ -41,10 +40,31 @@ struct Task {
   bool settle;  // else search
 };
 
+// Whether a comes after b in the order of their places in the tree: a
+// directory before its subdirectories, siblings in the order of the search.
+// Walked up from both, rather than kept as a list of indices per directory,
+// which would cost memory with every level.
+bool PlacedAfter(const Node* a, const Node* b) {
+  if (a == b) return false;
+  while (a->depth > b->depth) {
+    if (a->parent == b) return true;
+    a = a->parent;
+  }
+  while (b->depth > a->depth) {
+    if (b->parent == a) return false;
+    b = b->parent;
+  }
+  while (a->parent != b->parent) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a->index > b->index;
+}
+
 // The earliest in the sequential walk's order comes first, so that the
 // directory the output waits for is never starved by those after it.
 struct LaterFirst {
-  bool operator()(const Task& a, const Task& b) const { return a.node->position > b.node->position; }
+  bool operator()(const Task& a, const Task& b) const { return PlacedAfter(a.node, b.node); }
 };
 
 // Directories are searched as far ahead as memory allows, but set only within
@@ -150,7 +170,12 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
     node.error = std::current_exception();
   }
   if (task.settle) {
-    node.reports.Swap(scratch);
+    try {
+      node.reports = std::make_unique<RecordedEvents>();
+      node.reports->Swap(scratch);
+    } catch (...) {
+      if (!node.error) node.error = std::current_exception();
+    }
     return;
   }
   try {
@@ -159,8 +184,8 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
       auto child = std::make_unique<Node>();
       child->path = disk.ChildPath(node.path, names[i]);
       child->parent = &node;
-      child->position = node.position;
-      child->position.push_back(i);
+      child->index = i;
+      child->depth = node.depth + 1;
       node.children.push_back(std::move(child));
     }
   } catch (...) {
@@ -222,8 +247,8 @@ void ParallelWalk::WidenWindow(const Node* followedUp) {
       if (const auto task = SettleIfReady(*node)) tasks_.push(*task);
     }
     Node* parent = node->parent;
-    descending_ = parent != nullptr && node->Index() + 1 < parent->children.size();
-    next_ = descending_ ? parent->children[node->Index() + 1].get() : parent;
+    descending_ = parent != nullptr && node->index + 1 < parent->children.size();
+    next_ = descending_ ? parent->children[node->index + 1].get() : parent;
   }
 }
 
@@ -253,7 +278,7 @@ bool ParallelWalk::Release(Node& node) {
   }
   if (out_.Stopped()) return false;
   WaitUntil([&] { return node.settled; });
-  node.reports.ReplayTo(out_);
+  if (node.reports) node.reports->ReplayTo(out_);
   if (node.error) std::rethrow_exception(node.error);
   return true;
 }
