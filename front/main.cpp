@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
       WriteErrorLine(line);
     };
     host.LongOptions = TakesLongOptions();
-    host.IsFileSystemRoot = NamesFileSystemRoot;
     host.WalkThreads = WalkThreadsFor;
     if (ErrorIsTerminal()) host.Progress = ProgressTerminal{WriteErrorBytes, ErrorTerminalColumns()};
     const int code = RunProgram(host);

@@ -179,7 +179,7 @@ void Touch(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostic
 // A slip such as `velmaron "$DIR"/ /S` with an empty DIR would reach every
 // directory of the machine, and their times cannot be got back.
 bool RefusedAsRoot(ProgramHost& host, const ProgramState& state, Diagnostics& diagnostics) {
-  if (!state.Recurse || state.NoPreserveRoot || !host.IsFileSystemRoot(state.DirectoryArg)) return false;
+  if (!state.Recurse || state.NoPreserveRoot || !host.Disk.NamedIsFileSystemRoot()) return false;
   diagnostics.Report(
       state.DirectoryArg,
       "refusing to walk the root of the file system with /S (--no-preserve-root overrides this)");
@@ -227,6 +227,9 @@ int RunProgram(ProgramHost& host) {
                        "'" + state.BadJobs.value_or("") + "' is no number of threads from 1 to 256");
     return kExitUnusable;
   }
+  // What is checked is what is walked: the directory is opened once, and a
+  // name that comes to mean another directory later changes nothing.
+  host.Disk.OpenNamed(state.DirectoryArg);
   if (RefusedAsRoot(host, state, diagnostics)) return kExitUnusable;
   try {
     ChooseStamp(host, state);

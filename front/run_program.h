@@ -35,8 +35,6 @@ struct ProgramHost {
   Diagnostics::Sink ErrorLine = [](std::string_view) {};
   // Whether --no-preserve-root, --one-file-system and --quiet are options.
   bool LongOptions = false;
-  // Whether a directory is the root of the whole file system.
-  std::function<bool(const std::string&)> IsFileSystemRoot = [](const std::string&) { return false; };
   // How many threads walk a tree by default: one where waiting on the disk is
   // short, more where each call is a round trip (a network share).
   std::function<std::size_t(const std::string&)> WalkThreads = [](const std::string&) {

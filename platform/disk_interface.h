@@ -34,9 +34,9 @@ inline constexpr TDosDate kNoEntryTime = 0;
 struct TSearchRec {
   std::string Name;
   std::uint32_t Attr = 0;
-  TMoment Time;                  // filled only by searches that ask for times; no date
-                                 // when it cannot be packed (outside 1980..2107 locally)
-  std::intptr_t Handle = -1;     // the platform's search state; -1 when closed
+  TMoment Time;               // filled only by searches that ask for times; no date
+                              // when it cannot be packed (outside 1980..2107 locally)
+  std::intptr_t Handle = -1;  // the platform's search state; -1 when closed
 };
 
 enum class EntryTimes { Skip, Read };
@@ -59,8 +59,7 @@ class DiskInterface {
   // directory entries only when their bit is asked for) in rec; kNoEntries when
   // none does (a named plain file has none); else the error that kept dir from
   // being opened or its entries from being read.
-  virtual int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
-                        TSearchRec& rec) = 0;
+  virtual int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) = 0;
   // 0 and the next qualifying entry in rec, kNoEntries at the end, else the
   // error that kept the rest from being read.
   virtual int FindNext(TSearchRec& rec) = 0;
@@ -87,9 +86,18 @@ class DiskInterface {
   // directory's counts for nothing: it is neither searched for, entered nor
   // set. Where the platform has no such notion nothing changes.
   virtual void StayOnFileSystem() {}
+  // Opens the directory a run is named on, once, before anything else is
+  // done with it: from then on this disk and its worker disks reach dir and
+  // every directory below it through that opening, never by its name again,
+  // so a directory renamed into its place meanwhile is never walked. One that
+  // cannot be opened now is failed by every later search and open of dir.
+  virtual void OpenNamed(const std::string& dir) { (void)dir; }
+  // Whether what OpenNamed opened is the root of the whole file system: never
+  // where it could not be opened, or where the platform has no such root.
+  virtual bool NamedIsFileSystemRoot() const { return false; }
   // A disk of its own for one of `workers` threads that walk the tree named
   // root beside each other: it reaches every directory below root as this one
-  // would, never through a link, and the workers together keep to the
+  // would, from the opening OpenNamed made and never through a link, and the workers together keep to the
   // descriptors this one may use. Nothing where the platform has no such disk,
   // or where that many cannot share what there is.
   virtual std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const {

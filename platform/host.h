@@ -40,9 +40,6 @@ void WriteErrorLine(std::string_view line);
 std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work);
 // Whether --no-preserve-root, --one-file-system and --quiet are options here.
 bool TakesLongOptions();
-// Whether dir, links followed, is the root of the whole file system; never
-// on Windows, where each drive has its own.
-bool NamesFileSystemRoot(const std::string& dir);
 // Standard error as a terminal: whether it is one, and its width in columns
 // (80 when it does not say).
 bool ErrorIsTerminal();

@@ -58,9 +58,31 @@ DirectoryWindow::~DirectoryWindow() {
   for (Level& level : levels_) CloseLevel(level);
 }
 
-void DirectoryWindow::Anchor(const std::string& root, std::size_t share) {
-  anchor_ = root;
+void DirectoryWindow::Hold(const std::string& path) {
+  Level* named = OpenRoot(path);
+  anchor_ = path;
+  held_ = true;
+  heldError_ = named == nullptr ? error_ : 0;
+}
+
+bool DirectoryWindow::HoldAs(const Level& named, std::size_t share) {
   fixedWindow_ = std::min(maxOpenLevels_, share - kReservedDescriptors);
+  anchor_ = named.path;
+  held_ = true;
+  PopTo(0);
+  for (Level& level : levels_) CloseLevel(level);
+  levels_.clear();
+  SizeWindow();
+  // "." of the held descriptor is that very directory, wherever it is now:
+  // a description of its own, so that no listing shares another's offset.
+  const int fd = OpenDirectoryAt(named.fd, ".", false);
+  if (fd < 0 || !SameDirectory(fd, named.dev, named.ino)) {
+    heldError_ = fd < 0 ? errno : ENOENT;
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  heldError_ = 0;
+  return Push(fd, named.path, named.path) != nullptr;
 }
 
 DirectoryWindow::Level* DirectoryWindow::Fail(int error) {
@@ -100,7 +122,9 @@ DirectoryWindow::Level* DirectoryWindow::Locate(const std::string& path) {
       return PushChild(depth, path);
     }
   }
-  return anchor_.empty() || path == anchor_ ? OpenRoot(path) : Descend(path);
+  if (!held_) return OpenRoot(path);
+  if (levels_.empty()) return Fail(heldError_ != 0 ? heldError_ : ENOENT);
+  return Descend(path);
 }
 
 // A level just opened goes on top of the way, with the identity it is checked
@@ -112,13 +136,17 @@ DirectoryWindow::Level* DirectoryWindow::Push(int fd, const std::string& path, s
   return &levels_.back();
 }
 
+// Sized once a walk begins, from what its caller has left free.
+void DirectoryWindow::SizeWindow() {
+  const std::size_t free = fixedWindow_ != 0 ? fixedWindow_ + kReservedDescriptors : FreeDescriptors();
+  window_ = free > kReservedDescriptors + 1 ? std::min(maxOpenLevels_, free - kReservedDescriptors) : 1;
+}
+
 DirectoryWindow::Level* DirectoryWindow::OpenRoot(const std::string& path) {
   PopTo(0);
   if (!levels_.empty()) CloseLevel(levels_[0]);
   levels_.clear();
-  // Sized once a walk begins, from what its caller has left free.
-  const std::size_t free = fixedWindow_ != 0 ? fixedWindow_ + kReservedDescriptors : FreeDescriptors();
-  window_ = free > kReservedDescriptors + 1 ? std::min(maxOpenLevels_, free - kReservedDescriptors) : 1;
+  SizeWindow();
   // The named directory itself may be a link to a directory.
   return Push(OpenDirectoryAt(AT_FDCWD, path.c_str(), true), path, path);
 }
@@ -138,8 +166,7 @@ DirectoryWindow::Level* DirectoryWindow::PushChild(std::size_t parent, const std
 // walk itself goes down.
 DirectoryWindow::Level* DirectoryWindow::Descend(const std::string& path) {
   const std::string below = anchor_ + "/";
-  if (path.compare(0, below.size(), below) != 0) return OpenRoot(path);
-  if ((levels_.empty() || levels_[0].path != anchor_) && OpenRoot(anchor_) == nullptr) return nullptr;
+  if (path.compare(0, below.size(), below) != 0) return Fail(ENOENT);
   std::size_t depth = levels_.size() - 1;
   for (; depth > 0; --depth) {
     const std::string& base = levels_[depth].path;

@@ -54,15 +54,23 @@ class DirectoryWindow {
   DirectoryWindow(const DirectoryWindow&) = delete;
   DirectoryWindow& operator=(const DirectoryWindow&) = delete;
 
-  // A worker's window: every path lies below root, which is reached first,
-  // and share descriptors are its part of those free.
-  void Anchor(const std::string& root, std::size_t share);
+  // Opens the named directory of a walk once, links followed: from then on it
+  // and every path below it are reached through this descriptor, never by
+  // the name again, and nothing else is reached at all. A directory that
+  // cannot be opened now stays unopenable, with the reason.
+  void Hold(const std::string& path);
+  // A worker's window: the directory another window holds, reached through
+  // its descriptor (so a directory renamed into its place meanwhile is never
+  // entered); share descriptors are the worker's part of those free. False
+  // when it cannot be opened again as the same directory.
+  bool HoldAs(const Level& named, std::size_t share);
 
   // The open level of `path`: one already on the way, a child of one on it,
   // a directory below the anchor, or else a new named directory. Null with
   // Error() set when it cannot be opened.
   Level* Locate(const std::string& path);
-  // The named directory of the walk, null before the first Locate.
+  // The named directory of the walk, null before the first Locate (or when
+  // the held one could not be opened).
   const Level* Named() const { return levels_.empty() ? nullptr : &levels_[0]; }
   int Error() const { return error_; }
   std::size_t MaxOpenLevels() const { return maxOpenLevels_; }
@@ -87,6 +95,7 @@ class DirectoryWindow {
 
  private:
   Level* OpenRoot(const std::string& path);
+  void SizeWindow();
   Level* Descend(const std::string& path);
   Level* PushChild(std::size_t parent, const std::string& path);
   bool EnsureOpen(std::size_t depth);
@@ -103,7 +112,9 @@ class DirectoryWindow {
   std::size_t window_;  // the levels below the named one kept open in this walk
   std::vector<Level> levels_;
   int error_ = 0;
-  std::string anchor_;           // a worker's named directory, which every path lies below
+  std::string anchor_;           // the held directory, which every path lies below
+  bool held_ = false;            // whether anchor_ was opened once and for all
+  int heldError_ = 0;            // why it could not be, when it could not
   std::size_t fixedWindow_ = 0;  // a worker's share of descriptors; 0: sized at each walk
 };
 

@@ -63,6 +63,14 @@ std::string PosixDisk::ChildPath(const std::string& dir, const std::string& name
   return dir + "/" + name;
 }
 
+// "/" however it is spelled ("//", "/..", a link to it), and whatever the
+// name has come to mean since: the directory as it was opened.
+bool PosixDisk::NamedIsFileSystemRoot() const {
+  const DirectoryWindow::Level* named = window_.Named();
+  struct stat root;
+  return named != nullptr && stat("/", &root) == 0 && named->dev == root.st_dev && named->ino == root.st_ino;
+}
+
 std::size_t PosixDisk::OpenDescriptors() const {
   std::size_t count = window_.OpenDescriptors();
   for (const Handle& handle : handles_) count += handle.pathFd >= 0;

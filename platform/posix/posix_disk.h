@@ -40,8 +40,11 @@ class PosixDisk : public DiskInterface {
   std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
   void StayOnFileSystem() override { stayOnFileSystem_ = true; }
-  // Reaches a directory below root one level at a time from root, as the walk
-  // would; the window is the worker's share of the descriptors free now.
+  void OpenNamed(const std::string& dir) override { window_.Hold(dir); }
+  bool NamedIsFileSystemRoot() const override;
+  // Reaches a directory below the named one a level at a time from the
+  // descriptor OpenNamed holds, as the walk would; the window is the worker's
+  // share of the descriptors free now. Nothing for another root.
   std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const override;
 
   // Descriptors this object holds right now (for tests of the bound).

@@ -87,9 +87,6 @@ void WriteErrorBytes(std::string_view bytes) { WriteError(bytes); }
 
 bool TakesLongOptions() { return false; }
 
-// Every drive has a root of its own, and none stands for the whole machine.
-bool NamesFileSystemRoot(const std::string&) { return false; }
-
 void ReportUnhandled(const char* what) {
   std::string line = "Exception: ";
   line += what != nullptr ? what : "";

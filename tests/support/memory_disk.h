@@ -28,10 +28,17 @@ class MemoryDisk : public DiskInterface {
   void AddFile(const std::string& path, const TMoment& moment);
 
   // Every search of path fails; a search that reads times fails; the open fails.
-  void FailSearch(const std::string& path, std::uint32_t error = kAccessDenied) { searchErrors_[path] = error; }
+  void FailSearch(const std::string& path, std::uint32_t error = kAccessDenied) {
+    searchErrors_[path] = error;
+  }
   void FailEntryTimes(const std::string& path, std::uint32_t error) { timeErrors_[path] = error; }
   void FailOpen(const std::string& path, std::uint32_t error = kAccessDenied) { openErrors_[path] = error; }
   void FailSet(const std::string& path, std::uint32_t error) { setErrors_[path] = error; }
+
+  // The directory that stands for the root of the whole file system.
+  void MarkFileSystemRoot(const std::string& path) { fileSystemRoot_ = path; }
+  // The directories OpenNamed was told of, in order.
+  const std::vector<std::string>& OpenedNamed() const { return openedNamed_; }
 
   // The moment of a local DOS date in a zone that is UTC all year;
   // EConvertError when a field is out of range.
@@ -55,6 +62,10 @@ class MemoryDisk : public DiskInterface {
   std::uint32_t LastError() const override { return lastError_; }
   std::string ErrorText(std::uint32_t code) const override;
   void CloseHandle(THandle handle) override;
+  void OpenNamed(const std::string& dir) override { openedNamed_.push_back(dir); }
+  bool NamedIsFileSystemRoot() const override {
+    return fileSystemRoot_ && !openedNamed_.empty() && openedNamed_.back() == *fileSystemRoot_;
+  }
 
   // Windows' numbers: no date is "invalid parameter", as on the real platforms.
   static constexpr std::uint32_t kNoDate = 87;
@@ -75,6 +86,8 @@ class MemoryDisk : public DiskInterface {
   std::map<std::intptr_t, Search> searches_;
   std::map<THandle, std::string> handles_;
   std::vector<std::string> setLog_;
+  std::optional<std::string> fileSystemRoot_;
+  std::vector<std::string> openedNamed_;
   std::intptr_t nextId_ = 1;
   int openSearches_ = 0;
   std::uint32_t lastError_ = 0;

@@ -111,11 +111,14 @@ TEST_F(DirectoryWindowTest, NarrowsWhenDescriptorsRunOut) {
   ExpectIs(window.Locate(Below(kDepth)), Below(kDepth));
 }
 
-// A worker's window reaches a directory several levels down from its anchor
-// one level at a time, and refuses one reached through a link.
-TEST_F(DirectoryWindowTest, WorkerDescendsFromItsAnchor) {
+// A worker's window reaches a directory several levels down from the held
+// one, one level at a time, and refuses one reached through a link.
+TEST_F(DirectoryWindowTest, WorkerDescendsFromTheHeldDirectory) {
+  DirectoryWindow named(16);
+  named.Hold(Below(1));
+  ASSERT_NE(named.Named(), nullptr);
   DirectoryWindow window(16);
-  window.Anchor(Below(1), DirectoryWindow::kReservedDescriptors + 3);
+  ASSERT_TRUE(window.HoldAs(*named.Named(), DirectoryWindow::kReservedDescriptors + 3));
   ExpectIs(window.Locate(Below(9)), Below(9));
   EXPECT_EQ(window.Named()->path, Below(1));
   EXPECT_LE(window.OpenDescriptors(), 3u + 1);
@@ -123,6 +126,41 @@ TEST_F(DirectoryWindowTest, WorkerDescendsFromItsAnchor) {
   fs::create_directory_symlink(Below(3), Below(2) + "/link");
   EXPECT_EQ(window.Locate(Below(2) + "/link/d4"), nullptr);
   EXPECT_EQ(window.Error(), ENOTDIR);  // what O_NOFOLLOW and O_DIRECTORY say of a link
+}
+
+// The held directory is reached through its descriptor alone: once another
+// directory has taken its name, neither the window nor a worker's made from
+// it afterwards enters that one, and nothing outside it is reached at all.
+TEST_F(DirectoryWindowTest, TheHeldDirectoryIsNeverReopenedByName) {
+  DirectoryWindow named(16);
+  named.Hold(Below(1));
+  ASSERT_NE(named.Named(), nullptr);
+  const std::string moved = root + "/moved";
+  fs::rename(Below(1), moved);
+  fs::create_directories(Below(1) + "/d2/other");
+  // The levels found are those of the directory moved away.
+  const auto expectMoved = [&](const DirectoryWindow::Level* level, int depth) {
+    ASSERT_NE(level, nullptr) << depth;
+    struct stat st;
+    ASSERT_EQ(fstat(level->fd, &st), 0);
+    EXPECT_EQ(st.st_ino, InodeOf(moved + Below(depth).substr(Below(1).size()))) << depth;
+  };
+  expectMoved(named.Locate(Below(2)), 2);
+  DirectoryWindow worker(16);
+  ASSERT_TRUE(worker.HoldAs(*named.Named(), DirectoryWindow::kReservedDescriptors + 3));
+  expectMoved(worker.Locate(Below(4)), 4);
+  for (DirectoryWindow* window : {&named, &worker}) {
+    EXPECT_EQ(window->Locate(Below(2) + "/other"), nullptr);
+    EXPECT_EQ(window->Error(), ENOENT);
+    EXPECT_EQ(window->Locate(root), nullptr);
+  }
+
+  // One that could not be opened stays so, even once the name exists.
+  DirectoryWindow missing(16);
+  missing.Hold(root + "/later");
+  fs::create_directory(root + "/later");
+  EXPECT_EQ(missing.Locate(root + "/later"), nullptr);
+  EXPECT_EQ(missing.Error(), ENOENT);
 }
 
 }  // namespace

@@ -216,12 +216,14 @@ TEST(RunProgram, TheRootAndTheLongOptions) {
     EXPECT_EQ(world.Run(c.Args, "31.12.2007\n",
                         [&](ProgramHost& host) {
                           host.LongOptions = c.LongOptions;
-                          host.IsFileSystemRoot = [](const std::string& dir) { return dir == "photos"; };
+                          world.disk.MarkFileSystemRoot("photos");
                         }),
               c.ExitCode);
     EXPECT_EQ(world.disk.TimeOf("photos"), c.Set ? PackDosDate(2007, 12, 31, 0, 0, 0) : kPhotosBefore);
     EXPECT_EQ(world.console.linesRead, c.LinesRead);
     EXPECT_EQ(world.errorLines, c.ErrorLines);
+    // The directory checked is the one opened for the walk, opened once.
+    EXPECT_EQ(world.disk.OpenedNamed(), std::vector<std::string>{"photos"});
     if (c.ExitCode == 2 && !c.ErrorLines.empty()) {
       EXPECT_EQ(world.console.output, "");
     }

@@ -39,6 +39,7 @@ class PosixWorkerDiskTest : public ::testing::Test {
 TEST_F(PosixWorkerDiskTest, ReachesDeepDirectoriesLevelByLevelAndNeverThroughALink) {
   PosixDisk disk;
   const std::string top = root_ + "/top";
+  disk.OpenNamed(top);
   auto worker = disk.WorkerDisk(top, 4);
   ASSERT_NE(worker, nullptr);
   int error = 0;
@@ -65,6 +66,7 @@ TEST_F(PosixWorkerDiskTest, WorkersShareTheDescriptorsLeft) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   PosixDisk disk;
   const std::string top = root_ + "/top";
+  disk.OpenNamed(top);
   EXPECT_EQ(disk.WorkerDisk(top, 32), nullptr);
   auto worker = disk.WorkerDisk(top, 4);
   EXPECT_NE(worker, nullptr);
