@@ -92,11 +92,10 @@ class Win32Disk final : public DiskInterface {
     for (const auto& search : searches_) ::FindClose(reinterpret_cast<HANDLE>(search.first));
   }
 
-  void OpenNamed(const std::string& dir) { named_ = std::make_shared<const NamedFolder>(dir); }
+  void OpenNamed(const std::string& dir) override { named_ = std::make_shared<const NamedFolder>(dir); }
 
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes, TSearchRec& rec) override {
     rec.Handle = -1;
-    if (!named_) OpenNamed(dir);
     const bool below = IsBelowNamed(dir);
     if (below && named_->OpenError() != 0) return Failure(named_->OpenError());
     const int result = Search(dir, attrs, rec);
@@ -140,7 +139,6 @@ class Win32Disk final : public DiskInterface {
   }
 
   THandle OpenDirectory(const std::string& dir) override {
-    if (!named_) OpenNamed(dir);
     const bool below = IsBelowNamed(dir);
     if (below && named_->OpenError() != 0) {
       SetLastError(named_->OpenError());
