@@ -1,5 +1,7 @@
 #include "platform/win32/named_folder.h"
 
+#include <cstring>
+
 #include "platform/disk_interface.h"
 
 namespace velmaron {
@@ -13,9 +15,25 @@ HANDLE OpenByPath(const std::wstring& path, DWORD share) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+// The 128-bit file number where the system has it (Windows 8 on; ReFS numbers
+// need all of it). It is also what Wine answers from the file's own status,
+// where the older call asks after the volume's serial number each time, some
+// thousand times slower.
+bool IdentityOf(HANDLE handle, FileIdentity& identity) {
+  FILE_ID_INFO wide;
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &wide, sizeof wide)) {
+    identity.Wide = true;
+    identity.Volume = wide.VolumeSerialNumber;
+    std::memcpy(identity.Number.data(), wide.FileId.Identifier, identity.Number.size());
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION basic;
+  if (!GetFileInformationByHandle(handle, &basic)) return false;
+  identity.Wide = false;
+  identity.Volume = basic.dwVolumeSerialNumber;
+  const std::uint64_t number = (std::uint64_t{basic.nFileIndexHigh} << 32) | basic.nFileIndexLow;
+  std::memcpy(identity.Number.data(), &number, sizeof number);
+  return true;
 }
 
 std::uint32_t ErrorOf(DWORD code) { return code != 0 ? code : ERROR_GEN_FAILURE; }
@@ -34,7 +52,7 @@ NamedFolder::NamedFolder(const std::string& named) : paths_(named) {
   // A device named by mistake is neither walked nor set.
   if (GetFileType(held_) != FILE_TYPE_DISK) {
     openError_ = kNotDirectoryOrFile;
-  } else if (!GetFileInformationByHandle(held_, &identity_)) {
+  } else if (!IdentityOf(held_, identity_)) {
     openError_ = ErrorOf(GetLastError());
   } else {
     return;
@@ -47,16 +65,22 @@ NamedFolder::~NamedFolder() {
   if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
 }
 
-std::uint32_t NamedFolder::Check() const {
+std::uint32_t NamedFolder::Failed() const {
   if (openError_ != 0) return openError_;
+  return replaced_.load(std::memory_order_relaxed) ? kNamedFolderReplaced : 0;
+}
+
+std::uint32_t NamedFolder::Check() const {
+  if (const std::uint32_t failed = Failed(); failed != 0) return failed;
   // Where renaming a held directory is not refused (another system's file
   // server, an emulation), the path is opened again and must still name it.
   const HANDLE now = OpenByPath(paths_.Named(), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-  if (now == INVALID_HANDLE_VALUE) return kNamedFolderReplaced;
-  BY_HANDLE_FILE_INFORMATION seen;
-  const bool same = GetFileInformationByHandle(now, &seen) && SameFile(seen, identity_);
-  CloseHandle(now);
-  return same ? 0 : kNamedFolderReplaced;
+  FileIdentity seen;
+  const bool same = now != INVALID_HANDLE_VALUE && IdentityOf(now, seen) && seen == identity_;
+  if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
+  if (same) return 0;
+  replaced_.store(true, std::memory_order_relaxed);
+  return kNamedFolderReplaced;
 }
 
 }  // namespace velmaron

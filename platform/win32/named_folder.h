@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,14 @@ namespace velmaron {
 // the program's own (bit 29).
 inline constexpr std::uint32_t kNamedFolderReplaced = 0x20000002;
 
+// Which file a handle leads to: its volume and its number on that volume.
+struct FileIdentity {
+  bool Wide = false;  // the 128-bit number of newer systems, else the 64-bit one
+  std::uint64_t Volume = 0;
+  std::array<unsigned char, 16> Number{};
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class NamedFolder {
  public:
   // Opens the named directory (a plain file named instead is held alike) by
@@ -26,20 +36,22 @@ class NamedFolder {
   NamedFolder& operator=(const NamedFolder&) = delete;
 
   const LongPaths& Paths() const { return paths_; }
-  // What kept the directory from being opened at the start (kNotDirectoryOrFile
-  // for a device); 0 when it is held.
-  std::uint32_t OpenError() const { return openError_; }
-  // 0 while the named path still reaches the directory opened at the start;
-  // else why not: the error that kept it from being opened then,
-  // kNotDirectoryOrFile for a device, kNamedFolderReplaced once its path
-  // leads elsewhere. Safe from any thread.
+  // 0 while nothing is known against the named directory; else why every
+  // search and open below it fails: the error that kept it from being opened
+  // at the start (kNotDirectoryOrFile for a device), or kNamedFolderReplaced
+  // once a check found its path leading elsewhere. Safe from any thread.
+  std::uint32_t Failed() const;
+  // Failed(), after opening the named path once more to see that it still
+  // leads to the directory held: a check vouches for everything reached by
+  // that path before it began. Safe from any thread.
   std::uint32_t Check() const;
 
  private:
   LongPaths paths_;
   HANDLE held_ = INVALID_HANDLE_VALUE;
   std::uint32_t openError_ = 0;
-  BY_HANDLE_FILE_INFORMATION identity_{};
+  FileIdentity identity_;
+  mutable std::atomic<bool> replaced_{false};
 };
 
 }  // namespace velmaron

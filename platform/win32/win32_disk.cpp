@@ -84,6 +84,11 @@ int Failure(std::uint32_t code) {
   return static_cast<int>(code);
 }
 
+THandle NoHandle(std::uint32_t code) {
+  SetLastError(code);
+  return -1;
+}
+
 class Win32Disk final : public DiskInterface {
  public:
   Win32Disk() = default;
@@ -97,11 +102,9 @@ class Win32Disk final : public DiskInterface {
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes, TSearchRec& rec) override {
     rec.Handle = -1;
     const bool below = IsBelowNamed(dir);
-    if (below && named_->OpenError() != 0) return Failure(named_->OpenError());
+    if (below && named_->Failed() != 0) return Failure(named_->Failed());
     const int result = Search(dir, attrs, rec);
-    // Checked once the search holds its directory: one begun while the named
-    // path still led to the named directory lists that directory's tree.
-    const std::uint32_t moved = below ? named_->Check() : 0;
+    const std::uint32_t moved = below ? Confirmed() : 0;
     if (moved == 0) return result;
     FindClose(rec);
     return Failure(moved);
@@ -140,19 +143,13 @@ class Win32Disk final : public DiskInterface {
 
   THandle OpenDirectory(const std::string& dir) override {
     const bool below = IsBelowNamed(dir);
-    if (below && named_->OpenError() != 0) {
-      SetLastError(named_->OpenError());
-      return -1;
-    }
+    if (below && named_->Failed() != 0) return NoHandle(named_->Failed());
     const HANDLE handle = Open(dir);
     if (handle == INVALID_HANDLE_VALUE) return -1;
-    // Checked once the handle is there, as for a search; no time is set
-    // through a handle that may lead into another tree.
-    const std::uint32_t moved = below ? named_->Check() : 0;
+    const std::uint32_t moved = below ? Confirmed() : 0;
     if (moved != 0) {
       ::CloseHandle(handle);
-      SetLastError(moved);
-      return -1;
+      return NoHandle(moved);
     }
     return reinterpret_cast<THandle>(handle);
   }
@@ -162,6 +159,11 @@ class Win32Disk final : public DiskInterface {
     if (!moment.HasDate()) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return ERROR_INVALID_PARAMETER;
+    }
+    // The directory and the entries its time comes from were reached before
+    // this check, by a path that led into the named directory's tree then.
+    if (named_) {
+      if (const std::uint32_t moved = named_->Check(); moved != 0) return Failure(moved);
     }
     const FILETIME utc = FileTimeOfSeconds(moment.Whole);
     if (!SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc))
@@ -200,6 +202,14 @@ class Win32Disk final : public DiskInterface {
 
  private:
   bool IsBelowNamed(const std::string& dir) const { return named_ && named_->Paths().IsBelowNamed(dir); }
+
+  // Checked after this disk's first search or open, so that a walk into
+  // another tree stops at its start; later, each time set checks again.
+  std::uint32_t Confirmed() {
+    if (confirmed_) return named_->Failed();
+    confirmed_ = true;
+    return named_->Check();
+  }
 
   const LongPaths& Paths() const { return named_ ? named_->Paths() : unnamed_; }
 
@@ -253,6 +263,7 @@ class Win32Disk final : public DiskInterface {
   std::map<std::intptr_t, std::uint32_t> searches_;  // open find handle -> asked attributes
   std::shared_ptr<const NamedFolder> named_;         // none until OpenNamed: paths read as typed
   LongPaths unnamed_;
+  bool confirmed_ = false;  // the named path checked since this disk's first use
 };
 
 }  // namespace
