@@ -15,10 +15,8 @@ HANDLE OpenByPath(const std::wstring& path, DWORD share) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The 128-bit file number where the system has it (Windows 8 on; ReFS numbers
-// need all of it). It is also what Wine answers from the file's own status,
-// where the older call asks after the volume's serial number each time, some
-// thousand times slower.
+// The 128-bit file number where the system has it (Windows 8 on), since ReFS
+// numbers need all of it; the 64-bit one before.
 bool IdentityOf(HANDLE handle, FileIdentity& identity) {
   FILE_ID_INFO wide;
   if (GetFileInformationByHandleEx(handle, FileIdInfo, &wide, sizeof wide)) {
@@ -75,10 +73,17 @@ std::uint32_t NamedFolder::Check() const {
   // Where renaming a held directory is not refused (another system's file
   // server, an emulation), the path is opened again and must still name it.
   const HANDLE now = OpenByPath(paths_.Named(), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-  FileIdentity seen;
-  const bool same = now != INVALID_HANDLE_VALUE && IdentityOf(now, seen) && seen == identity_;
-  if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
-  if (same) return 0;
+  if (now == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // Gone from its path; any other failure may pass, so it is not kept, but
+    // it vouches for nothing either.
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return ErrorOf(code);
+  } else {
+    FileIdentity seen;
+    const bool same = IdentityOf(now, seen) && seen == identity_;
+    CloseHandle(now);
+    if (same) return 0;
+  }
   replaced_.store(true, std::memory_order_relaxed);
   return kNamedFolderReplaced;
 }
