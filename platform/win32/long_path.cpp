@@ -32,31 +32,36 @@ std::wstring Extended(const std::wstring& full) {
   return L"\\\\?\\" + full;
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 }  // namespace
 
-bool LongPaths::ExtendsBase(const std::string& path) const {
-  // "C:" means the drive's current folder, but "C:" "\" name its root: such
-  // a base says nothing about the paths that begin with it.
-  if (base_.empty() || base_.back() == ':' || path.compare(0, base_.size(), base_) != 0) return false;
-  return path.size() == base_.size() || path[base_.size()] == '\\' || base_.back() == '\\';
+std::wstring TypedPath(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  return StartsWith(wide, L"\\\\?\\") ? wide : Extended(FullPath(wide));
 }
 
-std::wstring LongPaths::Of(const std::string& path) {
+LongPaths::LongPaths(const std::string& named) : named_(named), namedFull_(TypedPath(named)) {
+  namedDir_ = namedFull_;
+  if (!namedDir_.empty() && namedDir_.back() != L'\\') namedDir_ += L'\\';
+}
+
+bool LongPaths::IsBelowNamed(const std::string& path) const {
+  if (named_.empty() || path.compare(0, named_.size(), named_) != 0) return false;
+  // "C:" names the drive's current folder, and the walk's "C:" "\" "name" a
+  // name inside it, as for any other directory.
+  return path.size() == named_.size() || IsSeparator(path[named_.size()]) || IsSeparator(named_.back());
+}
+
+std::wstring LongPaths::Of(const std::string& path) const {
   if (path.empty()) return std::wstring();
-  if (ExtendsBase(path)) {
-    std::string_view rest(path);
-    rest.remove_prefix(base_.size());
-    // A base given with a trailing "\" doubles the separator after it.
-    while (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
-    return rest.empty() ? baseFull_ : baseDir_ + WideFromUtf8(rest);
-  }
-  base_ = path;
-  const std::wstring wide = WideFromUtf8(path);
-  // Already in the \\?\ form: the system takes it exactly as written.
-  baseFull_ = StartsWith(wide, L"\\\\?\\") ? wide : Extended(FullPath(wide));
-  baseDir_ = baseFull_;
-  if (baseDir_.back() != L'\\') baseDir_ += L'\\';
-  return baseFull_;
+  if (!IsBelowNamed(path)) return TypedPath(path);
+  std::string_view rest(path);
+  rest.remove_prefix(named_.size());
+  // A directory given with a trailing "\" doubles the separator after it;
+  // no name holds one.
+  while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
+  return rest.empty() ? namedFull_ : namedDir_ + WideFromUtf8(rest);
 }
 
 }  // namespace velmaron

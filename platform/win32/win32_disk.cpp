@@ -7,10 +7,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/disk_interface.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/long_path.h"
+#include "platform/win32/named_folder.h"
 #include "platform/win32/wide_text.h"
 
 namespace velmaron {
@@ -76,42 +78,36 @@ std::string SystemMessage(DWORD code, DWORD language) {
   return message;
 }
 
+// The failure of a search or an open, with the reason where LastError finds it.
+int Failure(std::uint32_t code) {
+  SetLastError(code);
+  return static_cast<int>(code);
+}
+
+THandle NoHandle(std::uint32_t code) {
+  SetLastError(code);
+  return -1;
+}
+
 class Win32Disk final : public DiskInterface {
  public:
+  Win32Disk() = default;
+  explicit Win32Disk(std::shared_ptr<const NamedFolder> named) : named_(std::move(named)) {}
   ~Win32Disk() override {
     for (const auto& search : searches_) ::FindClose(reinterpret_cast<HANDLE>(search.first));
   }
 
+  void OpenNamed(const std::string& dir) override { named_ = std::make_shared<const NamedFolder>(dir); }
+
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes, TSearchRec& rec) override {
-    // The times come with every entry of the find data, so they are always filled.
-    const std::wstring pattern = paths_.Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
-    WIN32_FIND_DATAW data;
-    const HANDLE handle = FindFirstFileW(pattern.c_str(), &data);
-    if (handle == INVALID_HANDLE_VALUE) {
-      rec.Handle = -1;
-      const DWORD code = GetLastError();
-      // Nothing matched at all (a drive's empty root), or a named plain file,
-      // which has no entries rather than a failed search.
-      if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(paths_.Of(dir))) {
-        SetLastError(code);
-        return kNoEntries;
-      }
-      return SearchEnd(code);
-    }
-    rec.Handle = reinterpret_cast<std::intptr_t>(handle);
-    searches_[rec.Handle] = attrs;
-    if (Qualifies(data.dwFileAttributes, attrs)) {
-      Fill(data, rec);
-      return 0;
-    }
-    const int result = FindNext(rec);
-    if (result != 0) {
-      // Nothing qualified: the caller gets no search to close.
-      const DWORD code = GetLastError();
-      FindClose(rec);
-      SetLastError(code);
-    }
-    return result;
+    rec.Handle = -1;
+    const bool below = IsBelowNamed(dir);
+    if (below && named_->Failed() != 0) return Failure(named_->Failed());
+    const int result = Search(dir, attrs, rec);
+    const std::uint32_t moved = below ? Confirmed() : 0;
+    if (moved == 0) return result;
+    FindClose(rec);
+    return Failure(moved);
   }
 
   int FindNext(TSearchRec& rec) override {
@@ -146,17 +142,14 @@ class Win32Disk final : public DiskInterface {
   }
 
   THandle OpenDirectory(const std::string& dir) override {
-    // Write access for SetFileTime; backup semantics is what lets CreateFile
-    // open a directory at all; sharing so that others may keep it open.
-    const HANDLE handle =
-        CreateFileW(paths_.Of(dir).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool below = IsBelowNamed(dir);
+    if (below && named_->Failed() != 0) return NoHandle(named_->Failed());
+    const HANDLE handle = Open(dir);
     if (handle == INVALID_HANDLE_VALUE) return -1;
-    // A device named by mistake gets no time.
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
+    const std::uint32_t moved = below ? Confirmed() : 0;
+    if (moved != 0) {
       ::CloseHandle(handle);
-      SetLastError(kNotDirectoryOrFile);
-      return -1;
+      return NoHandle(moved);
     }
     return reinterpret_cast<THandle>(handle);
   }
@@ -166,6 +159,11 @@ class Win32Disk final : public DiskInterface {
     if (!moment.HasDate()) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return ERROR_INVALID_PARAMETER;
+    }
+    // The directory and the entries its time comes from were reached before
+    // this check, by a path that led into the named directory's tree then.
+    if (named_) {
+      if (const std::uint32_t moved = named_->Check(); moved != 0) return Failure(moved);
     }
     const FILETIME utc = FileTimeOfSeconds(moment.Whole);
     if (!SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc))
@@ -186,6 +184,7 @@ class Win32Disk final : public DiskInterface {
   // English where the system has it, as the program's own words beside it;
   // else the system's language; else the number in plain words.
   std::string ErrorText(std::uint32_t code) const override {
+    if (code == kNamedFolderReplaced) return "the directory was moved away or replaced during the run";
     std::string message = SystemMessage(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     if (message.empty()) message = SystemMessage(code, 0);
     return message.empty() ? "system error " + std::to_string(code) : message;
@@ -195,14 +194,76 @@ class Win32Disk final : public DiskInterface {
     if (handle > 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle));
   }
 
-  // Every call names its path in full: a worker needs nothing but its own searches.
+  // Every call names its path in full: a worker needs its own searches, and
+  // the named directory as this disk opened it, never opened again by name.
   std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) const override {
-    return std::make_unique<Win32Disk>();
+    return std::make_unique<Win32Disk>(named_);
   }
 
  private:
+  bool IsBelowNamed(const std::string& dir) const { return named_ && named_->Paths().IsBelowNamed(dir); }
+
+  // Checked after this disk's first search or open, so that a walk into
+  // another tree stops at its start; later, each time set checks again.
+  std::uint32_t Confirmed() {
+    if (confirmed_) return named_->Failed();
+    confirmed_ = true;
+    return named_->Check();
+  }
+
+  const LongPaths& Paths() const { return named_ ? named_->Paths() : unnamed_; }
+
+  // The times come with every entry of the find data, so they are always filled.
+  int Search(const std::string& dir, std::uint32_t attrs, TSearchRec& rec) {
+    const std::wstring pattern = Paths().Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
+    WIN32_FIND_DATAW data;
+    const HANDLE handle = FindFirstFileW(pattern.c_str(), &data);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      // Nothing matched at all (a drive's empty root), or a named plain file,
+      // which has no entries rather than a failed search.
+      if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(Paths().Of(dir))) {
+        SetLastError(code);
+        return kNoEntries;
+      }
+      return SearchEnd(code);
+    }
+    rec.Handle = reinterpret_cast<std::intptr_t>(handle);
+    searches_[rec.Handle] = attrs;
+    if (Qualifies(data.dwFileAttributes, attrs)) {
+      Fill(data, rec);
+      return 0;
+    }
+    const int result = FindNext(rec);
+    if (result != 0) {
+      // Nothing qualified: the caller gets no search to close.
+      const DWORD code = GetLastError();
+      FindClose(rec);
+      SetLastError(code);
+    }
+    return result;
+  }
+
+  // Write access for SetFileTime; backup semantics is what lets CreateFile
+  // open a directory at all; sharing so that others may keep it open.
+  HANDLE Open(const std::string& dir) {
+    const HANDLE handle =
+        CreateFileW(Paths().Of(dir).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return handle;
+    // A device named by mistake gets no time.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+      ::CloseHandle(handle);
+      SetLastError(kNotDirectoryOrFile);
+      return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+  }
+
   std::map<std::intptr_t, std::uint32_t> searches_;  // open find handle -> asked attributes
-  LongPaths paths_;
+  std::shared_ptr<const NamedFolder> named_;         // none until OpenNamed: paths read as typed
+  LongPaths unnamed_;
+  bool confirmed_ = false;  // the named path checked since this disk's first use
 };
 
 }  // namespace
