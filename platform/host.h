@@ -17,6 +17,9 @@
 
 namespace velmaron {
 
+// Settles what must hold before the program does anything else (POSIX: a
+// SIGPIPE is ignored); main calls it first.
+void PrepareProcess();
 // The arguments after the program's name; empty arguments never appear.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // Whether an argument beginning with "/" is a path, not an option: on POSIX
