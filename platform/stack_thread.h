@@ -14,6 +14,10 @@ namespace velmaron {
 // code when no such thread could be started (body never ran).
 std::uint32_t RunOnStackThread(std::size_t bytes, const std::function<void()>& body);
 
+// How much address space the process may hold in all (ulimit -v), SIZE_MAX
+// when the system sets no such limit.
+std::size_t AddressSpaceLimit();
+
 // A thread for work that never goes deep (a walk's worker, a helper that
 // examines entries): the recursion of the walk runs on RunWithStack's thread,
 // so this one gets a small stack. With the system's default of 8 MiB each, a

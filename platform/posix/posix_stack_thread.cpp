@@ -3,11 +3,13 @@
 // stack instead: a deep tree would overrun it.
 #include <limits.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/stack_thread.h"
@@ -49,6 +51,13 @@ std::uint32_t RunOnStackThread(std::size_t bytes, const std::function<void()>& b
   if (error != 0) return static_cast<std::uint32_t>(error);
   pthread_join(thread, nullptr);
   return 0;
+}
+
+std::size_t AddressSpaceLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > SIZE_MAX)
+    return SIZE_MAX;
+  return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 struct WorkerThread::State {

@@ -3,6 +3,7 @@
 #include <process.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "platform/stack_thread.h"
@@ -34,6 +35,10 @@ std::uint32_t RunOnStackThread(std::size_t bytes, const std::function<void()>& b
   ::CloseHandle(thread);
   return 0;
 }
+
+// A job object may cap the memory a process commits, but a reserved stack
+// commits only what it uses: the walk's stack costs nothing it could exceed.
+std::size_t AddressSpaceLimit() { return SIZE_MAX; }
 
 struct WorkerThread::State {
   std::function<void()> body;
