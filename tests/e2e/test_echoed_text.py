@@ -19,8 +19,8 @@ CASES = [
     # U+202E would show "12.11.2008 exe.jpg" as its reverse.
     (b"12.11.2008 " + RLO + b"gpj.exe", b"$'12.11.2008 \\xe2\\x80\\xaegpj.exe'"),
     (b"31.12.2007\xe2\x80\xa8Error 5", b"$'31.12.2007\\xe2\\x80\\xa8Error 5'"),
-    # Text stays as it always read, quotes and all.
-    (b"it's 25:00 \xe2\x82\xac", b"'it's 25:00 \xe2\x82\xac'"),
+    # Text stays as it always read, quotes and backslashes too.
+    (b"it's 25:00 \\ x", b"'it's 25:00 \\ x'"),
 ]
 
 
