@@ -70,9 +70,22 @@ def shell_quoted(data):
     return bytes(out + b"'")
 
 
+# The code page of piped text on Windows without a console: the OEM one of
+# de_DE, as the suite runs.
+PIPE_CODE_PAGE = "cp850"
+
+
 def echoed(data):
     """How the program echoes typed or piped bytes: between plain quotes when
-    they are all shown text, else in the $'...' form."""
+    they are all shown text, else in the $'...' form. On Windows piped bytes
+    come in and go out through the code page; the text between is escaped."""
+    if WINDOWS:
+        text = data.decode(PIPE_CODE_PAGE).encode("utf-8")
+        return _echoed_utf8(text).decode("utf-8").encode(PIPE_CODE_PAGE, "replace")
+    return _echoed_utf8(data)
+
+
+def _echoed_utf8(data):
     try:
         shown = not any(ord(c) in _UNSHOWN for c in data.decode("utf-8"))
     except UnicodeDecodeError:
