@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   using namespace velmaron;
+  PrepareProcess();
   std::unique_ptr<Console> console;
   try {
     console = OpenConsole();

@@ -13,6 +13,7 @@
 #include "front/printers.h"
 #include "platform/ascii_text.h"
 #include "platform/date_format.h"
+#include "platform/escaped_name.h"
 #include "platform/host.h"
 
 namespace velmaron {
@@ -188,9 +189,11 @@ bool RefusedAsRoot(ProgramHost& host, const ProgramState& state, Diagnostics& di
 
 void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
   host.Con.Beep();
-  host.Con.Write("Invalid timestamp: '");
-  host.Con.Write(state.StampText);
-  host.Con.Write("'.");
+  // Typed or piped text may hold a line end or an escape sequence: echoed
+  // raw, it could forge a line of output or drive the terminal.
+  host.Con.Write("Invalid timestamp: ");
+  host.Con.Write(EchoedText(state.StampText));
+  host.Con.Write(".");
   host.Con.EndLine();
   host.Con.EndLine();
   ShowUsage(host.Con, host.Settings);
@@ -224,7 +227,7 @@ int RunProgram(ProgramHost& host) {
   Diagnostics diagnostics(host.ErrorLine);
   if (state.BadJobs || state.JobsNext) {
     diagnostics.Report(host.LongOptions ? "--jobs" : "/J",
-                       "'" + state.BadJobs.value_or("") + "' is no number of threads from 1 to 256");
+                       EchoedText(state.BadJobs.value_or("")) + " is no number of threads from 1 to 256");
     return kExitUnusable;
   }
   // What is checked is what is walked: the directory is opened once, and a

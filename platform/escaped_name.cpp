@@ -9,8 +9,24 @@ namespace {
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// Characters a terminal does not show but obeys: the bidirectional controls
+// reorder what follows them on the line (U+202E makes "gpj.exe" read
+// "exe.jpg"), and the line and paragraph separators may break it.
+bool IsFormatControl(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+// The code point of a well-formed sequence of `length` bytes at pos.
+char32_t CodePoint(std::string_view s, std::size_t pos, std::size_t length) {
+  static const unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = static_cast<unsigned char>(s[pos]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+  return c;
+}
+
 // The length of the well-formed UTF-8 character at pos that is no C1
-// control; 0 when the bytes there are none.
+// control nor a format control; 0 when the bytes there are none.
 std::size_t TextCharLength(std::string_view s, std::size_t pos) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
   const unsigned char lead = at(0);
@@ -30,7 +46,17 @@ std::size_t TextCharLength(std::string_view s, std::size_t pos) {
   for (std::size_t i = 2; i < length; ++i) {
     if (!IsUtf8Continuation(at(i))) return 0;
   }
-  return length;
+  return IsFormatControl(CodePoint(s, pos, length)) ? 0 : length;
+}
+
+// Whether every character is text that a terminal shows as it is.
+bool IsPlainText(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t safe = TextCharLength(text, pos);
+    if (safe == 0) return false;
+    pos += safe;
+  }
+  return true;
 }
 
 void AppendEscapedByte(std::string& out, unsigned char byte) {
@@ -68,13 +94,14 @@ std::string QuotedName(std::string_view name) {
 }
 
 std::string EscapedName(std::string_view name) {
-  bool plain = name.substr(0, 2) != "$'";
-  for (std::size_t pos = 0; plain && pos < name.size();) {
-    const std::size_t safe = TextCharLength(name, pos);
-    plain = safe != 0;
-    pos += safe;
-  }
+  const bool plain = name.substr(0, 2) != "$'" && IsPlainText(name);
   return plain ? std::string(name) : QuotedName(name);
+}
+
+// The quotes around plain text tell it from the $'...' form, whatever it
+// begins with.
+std::string EchoedText(std::string_view text) {
+  return IsPlainText(text) ? "'" + std::string(text) + "'" : QuotedName(text);
 }
 
 }  // namespace velmaron

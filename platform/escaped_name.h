@@ -9,12 +9,21 @@
 namespace velmaron {
 
 // The name as it is when it holds only text (UTF-8, as a terminal shows
-// POSIX names and as the program holds Windows names), else $'...' with \t, \n, \r,
-// \\, \' and \xHH for every other unsafe byte. A name that begins with $'
-// is quoted too, so that the quoted form never stands for itself.
+// POSIX names and as the program holds Windows names), else $'...' with \t,
+// \n, \r, \\, \' and \xHH for every other unsafe byte. Controls are unsafe
+// (C0, DEL, C1), and so are the characters that reorder or break a line: the
+// bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
+// to U+2069) and U+2028, U+2029, each of whose bytes is written \xHH, which
+// $'...' reads back as the same character. A name that begins with $' is
+// quoted too, so that the quoted form never stands for itself.
 std::string EscapedName(std::string_view name);
 
 // Always the $'...' form.
 std::string QuotedName(std::string_view name);
+
+// Text from outside (a typed or piped timestamp) as the program echoes it:
+// 'text' between plain quotes when it holds only text, else the $'...' form,
+// so that an echo is always one line and sends the terminal only text.
+std::string EchoedText(std::string_view text);
 
 }  // namespace velmaron

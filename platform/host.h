@@ -17,6 +17,9 @@
 
 namespace velmaron {
 
+// Settles what must hold before the program does anything else (POSIX: a
+// SIGPIPE is ignored); main calls it first.
+void PrepareProcess();
 // The arguments after the program's name; empty arguments never appear.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // Whether an argument beginning with "/" is a path, not an option: on POSIX
@@ -34,9 +37,9 @@ void ReportUnhandled(const char* what);
 // Writes one line on standard error, adding the platform's line end.
 void WriteErrorLine(std::string_view line);
 // Runs work to its end on a stack of its own, whatever the limit of the
-// process's: `most` bytes, or half as much as often as it takes, but not less
-// than `least`; an exception it throws passes out here. 0 when it ran, else
-// the system's error code when no such stack could be had (work never ran).
+// process's: `most` bytes (no more than an eighth of a limit on the address
+// space), or half as much as often as it takes, but not less than `least`; an exception it throws passes out
+// here. 0 when it ran, else the system's error code when no such stack could be had (work never ran).
 std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work);
 // Whether --no-preserve-root, --one-file-system and --quiet are options here.
 bool TakesLongOptions();

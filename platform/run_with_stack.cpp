@@ -7,6 +7,11 @@
 #include "platform/stack_thread.h"
 
 namespace velmaron {
+namespace {
+
+constexpr std::size_t kStackShareOfLimit = 8;
+
+}  // namespace
 
 std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::function<void()>& work) {
   // An exception must not end a thread of its own: it is kept and thrown on
@@ -19,8 +24,12 @@ std::uint32_t RunWithStack(std::size_t most, std::size_t least, const std::funct
       error = std::current_exception();
     }
   };
+  // Under a limit on the address space, a stack that takes most of what is
+  // left starves the walk's own data and its workers: the walk needs only
+  // the least stack, the rest is margin, so it gets no more than a share.
+  const std::size_t share = AddressSpaceLimit() / kStackShareOfLimit;
   std::uint32_t code = 0;
-  for (std::size_t bytes = most;; bytes /= 2) {
+  for (std::size_t bytes = std::min(most, std::max(share, least));; bytes /= 2) {
     code = RunOnStackThread(std::max(bytes, least), body);
     if (code == 0 || bytes <= least) break;
   }

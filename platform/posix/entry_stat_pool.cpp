@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <system_error>
+#include <new>
+#include <utility>
 
 #include "platform/posix/entry_stat.h"
 
@@ -20,10 +21,15 @@ struct EntryStatPool::Batch {
 
 EntryStatPool::EntryStatPool(std::size_t helpers) {
   threads_.reserve(helpers);
+  // No more threads, or no memory to start one: those that started will do,
+  // or the callers alone.
   try {
-    while (threads_.size() < helpers) threads_.emplace_back([this] { Help(); });
-  } catch (const std::system_error&) {
-    // No more threads: those that started will do, or the callers alone.
+    while (threads_.size() < helpers) {
+      WorkerThread thread([this] { Help(); });
+      if (!thread.Started()) break;
+      threads_.push_back(std::move(thread));
+    }
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -33,7 +39,7 @@ EntryStatPool::~EntryStatPool() {
     stopping_ = true;
   }
   workArrived_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();  // waits for every helper
 }
 
 // Entries are claimed one at a time, so a slow answer holds up no other.

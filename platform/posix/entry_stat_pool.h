@@ -11,8 +11,9 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/stack_thread.h"
 
 namespace velmaron {
 
@@ -48,7 +49,7 @@ class EntryStatPool {
   std::condition_variable batchLeft_;
   std::deque<Batch*> queue_;
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::vector<WorkerThread> threads_;
 };
 
 }  // namespace velmaron

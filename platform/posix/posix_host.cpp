@@ -1,6 +1,5 @@
 // The POSIX process: arguments from argv, the console on file descriptors 0-2,
 // the clock, and the real file system.
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -87,9 +86,6 @@ TMoment CurrentMoment() {
 
 std::unique_ptr<Console> OpenConsole() {
   OpenStandardDescriptors();
-  // A reader that goes away must not end the run: writes just fail, and the
-  // listing ends on its own.
-  signal(SIGPIPE, SIG_IGN);
   return std::make_unique<StandardConsole>(std::make_unique<PosixConsoleDevice>(),
                                            std::make_unique<DescriptorStdin>(STDIN_FILENO));
 }
@@ -103,7 +99,6 @@ void WriteErrorLine(std::string_view line) {
 }
 
 void WriteErrorBytes(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes.data(), bytes.size()); }
-
 
 bool TakesLongOptions() { return true; }
 

@@ -38,6 +38,61 @@ def usage(hint):
     return text.encode()
 
 
+# Characters a terminal obeys rather than shows: C0 and C1 controls, DEL, the
+# bidirectional controls and the line and paragraph separators.
+_UNSHOWN = set(range(0x20)) | set(range(0x7F, 0xA0)) | {0x061C, 0x200E, 0x200F, 0x2028, 0x2029} \
+    | set(range(0x202A, 0x202F)) | set(range(0x2066, 0x206A))
+_ESCAPES = {ord("\t"): b"\\t", ord("\n"): b"\\n", ord("\r"): b"\\r", ord("\\"): b"\\\\", ord("'"): b"\\'"}
+_PLAIN_RUN = re.compile(rb"[\x20-\x26\x28-\x5b\x5d-\x7e]+")
+
+
+def shell_quoted(data):
+    """data in bash's $'...' form, escaping only what is not shown text."""
+    out, pos = bytearray(b"$'"), 0
+    while pos < len(data):
+        run_ = _PLAIN_RUN.match(data, pos)
+        if run_:
+            out += run_.group()
+            pos = run_.end()
+            continue
+        lead = data[pos]
+        length = 2 if 0xC2 <= lead <= 0xDF else 3 if 0xE0 <= lead <= 0xEF else 4 if 0xF0 <= lead <= 0xF4 else 0
+        try:
+            char = data[pos:pos + length].decode("utf-8") if length else ""
+        except UnicodeDecodeError:
+            char = ""
+        if len(char) == 1 and ord(char) not in _UNSHOWN:
+            out += data[pos:pos + length]
+            pos += length
+        else:
+            out += _ESCAPES.get(lead, b"\\x%02x" % lead)
+            pos += 1
+    return bytes(out + b"'")
+
+
+# The code page of piped text on Windows without a console: the OEM one of
+# de_DE, as the suite runs.
+PIPE_CODE_PAGE = "cp850"
+
+
+def echoed(data):
+    """How the program echoes typed or piped bytes: between plain quotes when
+    they are all shown text, else in the $'...' form. On Windows piped bytes
+    come in and go out through the code page; the text between is escaped."""
+    if WINDOWS:
+        text = data.decode(PIPE_CODE_PAGE).encode("utf-8")
+        return _echoed_utf8(text).decode("utf-8").encode(PIPE_CODE_PAGE, "replace")
+    return _echoed_utf8(data)
+
+
+def _echoed_utf8(data):
+    try:
+        shown = not any(ord(c) in _UNSHOWN for c in data.decode("utf-8"))
+    except UnicodeDecodeError:
+        shown = False
+    return b"'" + data + b"'" if shown else shell_quoted(data)
+
+
 def local(*fields):
     """POSIX seconds of a local time in the tests' time zone."""
     return int(datetime(*fields, tzinfo=ZoneInfo(TZ)).timestamp())

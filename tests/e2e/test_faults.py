@@ -12,7 +12,7 @@ import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, can_run, local, mtime, run, set_mtime, usage
+from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, can_run, echoed, local, mtime, run, set_mtime, usage
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2001, 1, 1)
@@ -296,7 +296,7 @@ class PipedInput(TreeCase):
                 r = run([arg_path(d), "/P"], stdin=stdin, timeout=300)
                 self.assertEqual(r.code, 2 if expected is None else 0)
                 if expected is None:
-                    report = b"Invalid timestamp: '" + stdin + b"'.\r\n\r\n" + usage(GERMAN_HINT)
+                    report = b"Invalid timestamp: " + echoed(stdin) + b".\r\n\r\n" + usage(GERMAN_HINT)
                     first = next((i for i, (a, b) in enumerate(zip(r.out, report)) if a != b),
                                  min(len(r.out), len(report)))
                     self.assertTrue(r.out == report, f"report of {len(r.out)} bytes, wanted {len(report)}; "
@@ -317,13 +317,13 @@ class PipedInput(TreeCase):
             (b"12.11.2008 13:44\x00:12\r\n", None, local(2008, 11, 12, 13, 44)),
             (b"12.11.2008 13:44\x00junk\r\n", b"12.11.2008 13:44\x00junk", None),
         ]
-        for stdin, echoed, expected in cases:
+        for stdin, text, expected in cases:
             with self.subTest(stdin=stdin[:24]):
                 set_mtime(d, OLD)
                 r = run([arg_path(d), "/P"], stdin=stdin)
-                self.assertEqual(r.code, 2 if echoed is not None else 0)
-                if echoed is not None:
-                    self.assertEqual(r.out, b"Invalid timestamp: '" + echoed + b"'.\r\n\r\n" + usage(GERMAN_HINT))
+                self.assertEqual(r.code, 2 if text is not None else 0)
+                if text is not None:
+                    self.assertEqual(r.out, b"Invalid timestamp: " + echoed(text) + b".\r\n\r\n" + usage(GERMAN_HINT))
                     self.assertEqual(mtime(d), OLD)
                 else:
                     self.assertEqual((r.out, mtime(d)), (b"", expected))

@@ -14,7 +14,7 @@ import threading
 import time
 import unittest
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, set_mtime, usage
+from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, echoed, local, mtime, set_mtime, usage
 
 if WINDOWS:
     from test_windows import windows_local as given_local
@@ -27,8 +27,8 @@ LIMIT = 16 << 20
 THREE_LINES = b"12.11.2008 13:44\nline 2\nline 3\n"
 
 
-def report(echoed):
-    return b"Invalid timestamp: '" + echoed + b"'.\r\n\r\n" + usage(GERMAN_HINT)
+def report(text):
+    return b"Invalid timestamp: " + echoed(text) + b".\r\n\r\n" + usage(GERMAN_HINT)
 
 
 def start(args, stdin):
@@ -198,7 +198,10 @@ class SixteenMebibytes(TreeCase):
     @unittest.skipIf(WINDOWS, "the child's peak memory from wait4")
     def test_endless_input_stops_at_16_mib_in_bounded_memory(self):
         """velmaron d /P < /dev/zero, and yes | tr -d '\\n' | velmaron d /P."""
-        for name in ["/dev/zero", "endless pipe"]:
+        # The pipe first: this process's own peak (from the 64 MiB report of
+        # NULs) must not be there yet when a child is started, whose peak
+        # would count it.
+        for name in ["endless pipe", "/dev/zero"]:
             with self.subTest(input=name):
                 set_mtime(self.path("d"), OLD)
                 if name == "/dev/zero":
@@ -213,11 +216,21 @@ class SixteenMebibytes(TreeCase):
                         feeder.stop()
                     else:
                         stdin.close()
-                self.assertTrue(out == report(byte * LIMIT), "report of %d bytes" % len(out))
+                self.assertTrue(self.is_report_of(out, byte), "report of %d bytes" % len(out))
                 self.assertEqual((code, mtime(self.path("d"))), (2, OLD))
                 # The kept text and its copies, with room for a sanitizer's
                 # own; a read without a bound grows by hundreds of MB a second.
                 self.assertLess(peak_kib, 256 * 1024)
+
+    @staticmethod
+    def is_report_of(out, byte):
+        """Whether out reports LIMIT copies of byte: a NUL is echoed as \\x00,
+        counted in place rather than in a 64 MiB copy of what is expected."""
+        if byte != b"\0":
+            return out == report(byte * LIMIT)
+        head, tail = b"Invalid timestamp: $'", b"'.\r\n\r\n" + usage(GERMAN_HINT)
+        return (out.startswith(head) and out.endswith(tail) and len(out) == len(head) + 4 * LIMIT + len(tail)
+                and out.count(b"\\x00") == LIMIT)
 
     def run_watched(self, stdin):
         """Runs d /P, killing it should it outgrow 1 GiB (so that a fault

@@ -32,6 +32,20 @@ TEST(EscapedName, OnlyNamesThatAreNotTextAreQuotedAndTheQuotedFormIsExact) {
       {"\xed\xa0\x80", "$'\\xed\\xa0\\x80'"},           // a surrogate
       {"\xf4\x90\x80\x80", "$'\\xf4\\x90\\x80\\x80'"},  // above U+10FFFF
       {"\xc2\xa0", "\xc2\xa0"},                         // U+00A0 is text
+      // Characters that reorder the line or break it: every byte escaped,
+      // the text around them kept. Their neighbours in the same blocks are
+      // text (U+061B, U+200D, U+2027, U+202F, U+2065, U+206A).
+      {"photo\xe2\x80\xaegpj.exe", "$'photo\\xe2\\x80\\xaegpj.exe'"},  // U+202E
+      {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad",
+       "$'\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad'"},  // U+202A-U+202D
+      {"a\xe2\x81\xa6"
+       "b\xe2\x81\xa9",
+       "$'a\\xe2\\x81\\xa6b\\xe2\\x81\\xa9'"},                                            // U+2066, U+2069
+      {"\xe2\x80\x8e\xe2\x80\x8f", "$'\\xe2\\x80\\x8e\\xe2\\x80\\x8f'"},                  // U+200E, U+200F
+      {"\xd8\x9c", "$'\\xd8\\x9c'"},                                                      // U+061C
+      {"line\xe2\x80\xa8para\xe2\x80\xa9", "$'line\\xe2\\x80\\xa8para\\xe2\\x80\\xa9'"},  // U+2028, U+2029
+      {"\xd8\x9b\xe2\x80\x8d\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+       "\xd8\x9b\xe2\x80\x8d\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
       // A name that looks quoted is quoted, so the form never stands for itself.
       {"$'x'", "$'$\\'x\\''"},
       {"$x", "$x"},
@@ -42,6 +56,26 @@ TEST(EscapedName, OnlyNamesThatAreNotTextAreQuotedAndTheQuotedFormIsExact) {
     EXPECT_EQ(EscapedName(c.name), c.escaped);
   }
   EXPECT_EQ(QuotedName("=old"), "$'=old'");
+}
+
+// An echo keeps its plain quotes for text, whatever the text begins with,
+// and turns to the $'...' form for anything else.
+TEST(EchoedText, PlainQuotesForTextTheQuotedFormOtherwise) {
+  struct Case {
+    std::string text, echoed;
+  };
+  const Case cases[] = {
+      {"31.12.2007 25:00", "'31.12.2007 25:00'"},
+      {"", "''"},
+      {"$'x' it's", "'$'x' it's'"},
+      {"x\nError 5\x1b[2J", "$'x\\nError 5\\x1b[2J'"},
+      {"12.11.2008\xe2\x80\xae", "$'12.11.2008\\xe2\\x80\\xae'"},
+      {"it's\t\\", "$'it\\'s\\t\\\\'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(EchoedText(c.text), c.echoed);
+  }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(RunProgram, ArgumentScan) {
   const TDosDate newest = PackDosDate(2005, 1, 1, 0, 0, 0);
   const TDosDate given = PackDosDate(2007, 12, 31, 13, 0, 0);
   const TDosDate now = PackDosDate(2012, 6, 15, 9, 30, 6);
-  const std::string invalid = "Invalid timestamp: '";
+  const std::string invalid = "Invalid timestamp: ";
   const std::string missing = "The system cannot find the path specified";
   const Case cases[] = {
       {.Args = {"/S"}, .ExitCode = 2, .Output = "usage"},
@@ -143,13 +143,14 @@ TEST(RunProgram, ArgumentScan) {
       {.Args = {"photos", "/P", "/T"}, .Input = "31.12.2007 13:00\n", .Photos = now},
       {.Args = {"photos", "31.12.9999"}, .Photos = oldest},
       // A timestamp that cannot be read makes the command line unusable.
-      {.Args = {"photos", "nonsense"}, .ExitCode = 2, .Output = invalid + "nonsense'.\r\n\r\n"},
-      {.Args = {"photos", "dir2"}, .ExitCode = 2, .Output = invalid + "dir2'.\r\n\r\n"},
-      {.Args = {"photos", "-s"}, .ExitCode = 2, .Output = invalid + "-s'.\r\n\r\n"},
+      {.Args = {"photos", "nonsense"}, .ExitCode = 2, .Output = invalid + "'nonsense'.\r\n\r\n"},
+      {.Args = {"photos", "dir2"}, .ExitCode = 2, .Output = invalid + "'dir2'.\r\n\r\n"},
+      {.Args = {"photos", "-s"}, .ExitCode = 2, .Output = invalid + "'-s'.\r\n\r\n"},
       {.Args = {"photos", "/P"},
        .Input = "12.11.2008\t13:44\n",
        .ExitCode = 2,
-       .Output = invalid + "12.11.2008\t13:44'.\r\n\r\n",
+       // A tab is no blank to a terminal: the echo escapes it.
+       .Output = invalid + "$'12.11.2008\\t13:44'.\r\n\r\n",
        .LinesRead = 1},
       {.Args = {"--help"}, .Output = "usage"},
       {.Args = {"photos", "-h"}, .Output = "usage"},
