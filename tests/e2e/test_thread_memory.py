@@ -72,12 +72,8 @@ class ThreadsUnderAnAddressSpaceLimit(unittest.TestCase):
                     r = self.walk(limit, jobs)
                     self.assertEqual((r.code, r.err, mtime(self.sample)), (0, b"", local(2004, 6, 1, 12)))
 
-    # A worker that cannot allocate its directory's subdirectories (their
-    # nodes are made outside the try in engine/parallel_walk.cpp) throws out
-    # of its thread and the process aborts: on this tree that is seen a few
-    # MiB above what one thread needs. Once a worker's exception reaches the
-    # lead thread, this mark goes.
-    @unittest.expectedFailure
+    # Memory runs out on any thread, a worker's included (first seen a few
+    # MiB above what one thread needs): one line, status 1.
     def test_too_little_is_one_line_and_status_1_never_an_abort(self):
         for jobs in [1, None, 32]:
             for mib in range(16, self.least + MARGIN_MIB, 8):
