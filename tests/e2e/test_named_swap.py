@@ -18,6 +18,15 @@ IN_OPEN = 0x20
 JOBS = [["--jobs", "1"], [], ["--jobs", "4"], ["--jobs", "32"]]
 
 
+def traced_env(**more):
+    """The environment for a run under strace, where LeakSanitizer (which
+    stops the threads with ptrace itself) cannot check and would abort."""
+    env = dict(os.environ, **more)
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"].replace("detect_leaks=1", "detect_leaks=0")
+    return env
+
+
 def slowed_opens(path):
     """A command prefix under which every open of path (by its name, or
     relative to a descriptor of it) returns 50 ms late: time enough for the
@@ -82,7 +91,7 @@ class NamedDirectorySwapped(TreeCase):
                     os.rename(other, top)
                 watch = SwapOnFirstOpen(top, swap)
                 r = subprocess.run(slowed_opens(top) + [BIN, top, "/S", GIVEN_ISO] + jobs, capture_output=True,
-                                   timeout=120, env=dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8"))
+                                   timeout=120, env=traced_env(TZ="UTC", LC_ALL="C.UTF-8"))
                 watch.close()
                 self.assertTrue(watch.swapped)
                 self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
@@ -131,7 +140,7 @@ class NamedDirectoryTurnedIntoTheRoot(TreeCase):
                 script = 'mount -t proc -o ro proc "$1/proc" && j="$1" && shift && exec chroot "$j" "$@"'
                 command = PRIVATE + ["sh", "-c", script, "jail", self.jail, "/velmaron", "/x", "/S", GIVEN_ISO]
                 r = subprocess.run(slowed_opens("/x") + command + jobs,
-                                   capture_output=True, timeout=120, env=dict(os.environ, TZ="UTC"))
+                                   capture_output=True, timeout=120, env=traced_env(TZ="UTC"))
                 watch.close()
                 self.assertTrue(watch.swapped)
                 self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
