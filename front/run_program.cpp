@@ -13,6 +13,7 @@
 #include "front/printers.h"
 #include "platform/ascii_text.h"
 #include "platform/date_format.h"
+#include "platform/escaped_name.h"
 #include "platform/host.h"
 
 namespace velmaron {
@@ -34,6 +35,8 @@ struct ProgramState {
   std::optional<std::size_t> Jobs;     // none: the platform's choice for the directory
   std::optional<std::string> BadJobs;  // a thread count that is none
   bool JobsNext = false;               // the argument after "--jobs" is the count
+  bool OptionsEnded = false;           // "--" was given: every later word is plain
+  std::optional<std::string> Unknown;  // the first "--" word that is no option
 };
 
 // More threads than this only wait on each other.
@@ -93,6 +96,20 @@ bool ScanFlag(const std::string& arg, ProgramState& state, bool longOptions) {
   if (upper == "--ONE-FILE-SYSTEM") return state.OneFileSystem = true;
   if (upper == "--QUIET") return state.Quiet = true;
   return false;
+}
+
+// Where long options exist, a "--" word that is none is a slip (--quite),
+// not a directory or a time: taken as one, it would be reported as an
+// unreadable time or walked as a directory. "--" itself ends the options, so
+// that a directory named "--x" can still be given.
+bool ScanLongOptionEnd(const std::string& arg, ProgramState& state, bool longOptions) {
+  if (!longOptions || arg.rfind("--", 0) != 0) return false;
+  if (arg == "--") {
+    state.OptionsEnded = true;
+  } else if (!state.Unknown) {
+    state.Unknown = arg;
+  }
+  return true;
 }
 
 void TakePlainArgument(const std::string& arg, ProgramState& state) {
@@ -186,6 +203,12 @@ bool RefusedAsRoot(ProgramHost& host, const ProgramState& state, Diagnostics& di
   return true;
 }
 
+// The text as a shell would quote it: '...' when it is plain, else $'...'.
+std::string QuotedText(const std::string& text) {
+  if (text.find('\'') == std::string::npos && EscapedName(text) == text) return "'" + text + "'";
+  return QuotedName(text);
+}
+
 void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
   host.Con.Beep();
   host.Con.Write("Invalid timestamp: '");
@@ -207,21 +230,30 @@ int RunProgram(ProgramHost& host) {
   ProgramState state;
   for (const std::string& arg : host.Arguments) {
     if (arg.empty()) continue;  // the platforms never pass one; nothing to scan
+    if (state.OptionsEnded) {
+      TakePlainArgument(arg, state);
+      continue;
+    }
     if (IsHelpOption(arg)) {
       ShowUsage(host.Con, host.Settings);
       return 0;
     }
     if (ScanFlag(arg, state, host.LongOptions)) continue;
+    if (ScanLongOptionEnd(arg, state, host.LongOptions)) continue;
     // Unknown options are ignored. A path may begin with "/" only where the
     // directory is expected: after it, such a word is never part of a time.
     if (arg.front() == '/' && (!state.DirectoryArg.empty() || !host.IsPathArgument(arg))) continue;
     TakePlainArgument(arg, state);
   }
+  Diagnostics diagnostics(host.ErrorLine);
+  if (state.Unknown) {
+    diagnostics.Report(*state.Unknown, "unknown option");
+    return kExitUnusable;
+  }
   if (state.DirectoryArg.empty()) {
     ShowUsage(host.Con, host.Settings);
     return kExitUnusable;
   }
-  Diagnostics diagnostics(host.ErrorLine);
   if (state.BadJobs || state.JobsNext) {
     diagnostics.Report(host.LongOptions ? "--jobs" : "/J",
                        "'" + state.BadJobs.value_or("") + "' is no number of threads from 1 to 256");
@@ -232,6 +264,9 @@ int RunProgram(ProgramHost& host) {
     ChooseStamp(host, state);
     Touch(host, state, diagnostics);
   } catch (const EConvertError&) {
+    // The screen on standard output is for a person; a script that keeps
+    // only standard error must still see why the run did nothing.
+    if (host.ErrorLine) host.ErrorLine("velmaron: invalid timestamp: " + QuotedText(state.StampText));
     ReportInvalidStamp(host, state);
     return kExitUnusable;
   } catch (const UnreadableInput& input) {
