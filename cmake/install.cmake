@@ -12,7 +12,7 @@ include(GNUInstallDirs)
 install(TARGETS velmaron RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(NOT WIN32 AND NOT APPLE)
-  # The strip that --strip and CPack run keeps the compiler's .comment
+  # The strip that --strip runs keeps the compiler's .comment
   # section (one version string per object); Debian's dh_strip drops it too.
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
