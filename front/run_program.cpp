@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/parallel_walk.h"
@@ -209,6 +210,16 @@ std::string QuotedText(const std::string& text) {
   return QuotedName(text);
 }
 
+// A line far too long to be a time (a file piped in by mistake) is named on
+// standard error by its beginning and its size: quoted whole, a 16 MiB line
+// would make a log line of up to 64 MiB, and as many again in its copies.
+constexpr std::size_t kMostRefusedBytes = 200;
+
+std::string RefusedText(const std::string& text) {
+  if (text.size() <= kMostRefusedBytes) return QuotedText(text);
+  return QuotedText(text.substr(0, kMostRefusedBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
   host.Con.Beep();
   host.Con.Write("Invalid timestamp: '");
@@ -266,7 +277,7 @@ int RunProgram(ProgramHost& host) {
   } catch (const EConvertError&) {
     // The screen on standard output is for a person; a script that keeps
     // only standard error must still see why the run did nothing.
-    if (host.ErrorLine) host.ErrorLine("velmaron: invalid timestamp: " + QuotedText(state.StampText));
+    if (host.ErrorLine) host.ErrorLine("velmaron: invalid timestamp: " + RefusedText(state.StampText));
     ReportInvalidStamp(host, state);
     return kExitUnusable;
   } catch (const UnreadableInput& input) {

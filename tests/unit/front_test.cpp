@@ -163,6 +163,13 @@ TEST(RunProgram, ArgumentScan) {
        .Output = invalid + "12.11.2008\t13:44'.\r\n\r\n",
        .LinesRead = 1,
        .ErrorLines = {"velmaron: invalid timestamp: $'12.11.2008\\t13:44'"}},
+      // A line far too long for a time is named by its beginning and size.
+      {.Args = {"photos", "/P"},
+       .Input = std::string(300, 'x') + "\n",
+       .ExitCode = 2,
+       .Output = invalid + std::string(300, 'x') + "'.\r\n\r\n",
+       .LinesRead = 1,
+       .ErrorLines = {"velmaron: invalid timestamp: '" + std::string(200, 'x') + "'... (300 bytes)"}},
       {.Args = {"photos", "it's", "noon"},
        .ExitCode = 2,
        .Output = invalid + "it's noon'.\r\n\r\n",
