@@ -1,6 +1,6 @@
 # The hardening a Debian package build gets from dpkg-buildflags, for every
-# optimised build on an ELF platform, so that an upstream build or a cpack
-# package is as hard to exploit as a distribution's: fortified libc calls,
+# optimised build on an ELF platform, so that an upstream build is as hard to
+# exploit as a distribution's: fortified libc calls, format-string checks,
 # stack protector, a position-independent executable, and a read-only
 # relocation table resolved at start-up (full RELRO, "bindnow").
 #
@@ -25,6 +25,8 @@ if(VELMARON_HARDEN AND NOT WIN32 AND NOT APPLE AND NOT VELMARON_SANITIZE AND NOT
   if(NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${velmaron_build_type}}" MATCHES "-D *_FORTIFY_SOURCE")
     add_compile_options("$<${velmaron_optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   endif()
-  add_compile_options(-fstack-protector-strong)
-  add_link_options(-Wl,-z,relro,-z,now)
+  # dpkg-buildflags' format hardening too, and the linker flags in its
+  # spelling, so that blhc reads this build's log as it reads a package's.
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()

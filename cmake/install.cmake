@@ -1,20 +1,18 @@
-# Installation rules and the Debian package of velmaron.
+# Installation rules of velmaron.
 #
 # Included by the top-level CMakeLists.txt after the velmaron target exists.
 #   cmake --install build [--strip]      installs the program, its manual page,
 #                                        copyright, changelog and the bash,
 #                                        zsh and fish completion
-#   cpack --config build/CPackConfig.cmake -G DEB
-#                                        builds velmaron_<version>_<arch>.deb
-# Every file in the package is stripped (CPACK_STRIP_FILES), whatever the
-# build type, so a Release package carries no symbol table.
+# The Debian package comes from debian/ (dpkg-buildpackage), which runs this
+# install and lets debhelper strip, compress and find the dependencies.
 
 include(GNUInstallDirs)
 
 install(TARGETS velmaron RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(NOT WIN32 AND NOT APPLE)
-  # The strip that --strip and CPack run keeps the compiler's .comment
+  # The strip that --strip runs keeps the compiler's .comment
   # section (one version string per object); Debian's dh_strip drops it too.
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
@@ -86,7 +84,8 @@ if(NOT WIN32)
   # Shell completion where each shell looks for it: bash-completion and fish
   # search every XDG data directory, /usr/local/share included; zsh reads the
   # distribution's vendor directory under /usr, and site-functions elsewhere.
-  # The prefix is the one of the install itself (CPack installs into /usr).
+  # The prefix is the one of the install itself (the Debian package installs
+  # into /usr).
   set(velmaron_completions ${CMAKE_CURRENT_SOURCE_DIR}/completions)
   install(FILES ${velmaron_completions}/velmaron.bash RENAME velmaron
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
@@ -104,61 +103,3 @@ if(NOT WIN32)
 else()
   install(FILES ${VELMARON_LICENSE} DESTINATION .)
 endif()
-
-# ---------------------------------------------------------------- CPack
-
-set(CPACK_PACKAGE_NAME velmaron)
-set(CPACK_PACKAGE_VENDOR velmaron)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
-set(CPACK_PACKAGE_VERSION_MINOR ${PROJECT_VERSION_MINOR})
-set(CPACK_PACKAGE_VERSION_PATCH ${PROJECT_VERSION_PATCH})
-set(CPACK_PACKAGE_CONTACT "${VELMARON_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "set directory modification times from their contents or a given time")
-# Without this CPack falls back on a generic text of its own.
-set(CPACK_PACKAGE_DESCRIPTION
-    "velmaron sets the last-write time of a directory, and with /S of every
-directory below it, to the time of its oldest (or newest) visible entry, to
-the current time, or to a timestamp given on the command line or piped in,
-written in the user's locale date-time format. With /S the subdirectories
-are settled first, so after copying a photo archive or a project tree the
-dates of its folders once again reflect their contents.")
-set(CPACK_RESOURCE_FILE_LICENSE ${VELMARON_LICENSE})
-set(CPACK_PACKAGE_HOMEPAGE_URL "${VELMARON_PACKAGE_HOMEPAGE}")
-
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE
-    WORLD_READ WORLD_EXECUTE)
-
-if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-else()
-  set(CPACK_GENERATOR DEB)
-endif()
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "__pycache__" "\\\\.pyc$")
-
-# Debian
-set(CPACK_DEBIAN_PACKAGE_NAME velmaron)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)            # velmaron_1.4.1_amd64.deb
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMARON_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMARON_PACKAGE_HOMEPAGE}")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# The run-time libraries come from dpkg-shlibdeps (package dpkg-dev) when it
-# is there; otherwise an explicit list that fits a g++ build on Debian.
-find_program(VELMARON_DPKG_SHLIBDEPS dpkg-shlibdeps)
-mark_as_advanced(VELMARON_DPKG_SHLIBDEPS)
-if(VELMARON_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
-endif()
-
-include(CPack)

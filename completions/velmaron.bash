@@ -17,8 +17,10 @@ _velmaron_is_option()
 
 _velmaron()
 {
-    local cur prev words cword
-    _init_completion || return
+    local cur prev words cword split
+    # -s: "--jobs=4" stays one word, so that its count is not taken for the
+    # directory, and the count being typed after "=" gets nothing offered.
+    _init_completion -s || return
 
     local i have_directory=""
     for ((i = 1; i < cword; i++)); do

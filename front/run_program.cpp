@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/parallel_walk.h"
@@ -35,6 +36,8 @@ struct ProgramState {
   std::optional<std::size_t> Jobs;     // none: the platform's choice for the directory
   std::optional<std::string> BadJobs;  // a thread count that is none
   bool JobsNext = false;               // the argument after "--jobs" is the count
+  bool OptionsEnded = false;           // "--" was given: every later word is plain
+  std::optional<std::string> Unknown;  // the first "--" word that is no option
 };
 
 // More threads than this only wait on each other.
@@ -94,6 +97,20 @@ bool ScanFlag(const std::string& arg, ProgramState& state, bool longOptions) {
   if (upper == "--ONE-FILE-SYSTEM") return state.OneFileSystem = true;
   if (upper == "--QUIET") return state.Quiet = true;
   return false;
+}
+
+// Where long options exist, a "--" word that is none is a slip (--quite),
+// not a directory or a time: taken as one, it would be reported as an
+// unreadable time or walked as a directory. "--" itself ends the options, so
+// that a directory named "--x" can still be given.
+bool ScanLongOptionEnd(const std::string& arg, ProgramState& state, bool longOptions) {
+  if (!longOptions || arg.rfind("--", 0) != 0) return false;
+  if (arg == "--") {
+    state.OptionsEnded = true;
+  } else if (!state.Unknown) {
+    state.Unknown = arg;
+  }
+  return true;
 }
 
 void TakePlainArgument(const std::string& arg, ProgramState& state) {
@@ -187,6 +204,22 @@ bool RefusedAsRoot(ProgramHost& host, const ProgramState& state, Diagnostics& di
   return true;
 }
 
+// The text as a shell would quote it: as the report echoes it, but in the
+// $'...' form also when a quote inside would end '...' early.
+std::string QuotedText(const std::string& text) {
+  return text.find('\'') == std::string::npos ? EchoedText(text) : QuotedName(text);
+}
+
+// A line far too long to be a time (a file piped in by mistake) is named on
+// standard error by its beginning and its size: quoted whole, a 16 MiB line
+// would make a log line of up to 64 MiB, and as many again in its copies.
+constexpr std::size_t kMostRefusedBytes = 200;
+
+std::string RefusedText(const std::string& text) {
+  if (text.size() <= kMostRefusedBytes) return QuotedText(text);
+  return QuotedText(text.substr(0, kMostRefusedBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
   host.Con.Beep();
   // Typed or piped text may hold a line end or an escape sequence: echoed
@@ -210,21 +243,30 @@ int RunProgram(ProgramHost& host) {
   ProgramState state;
   for (const std::string& arg : host.Arguments) {
     if (arg.empty()) continue;  // the platforms never pass one; nothing to scan
+    if (state.OptionsEnded) {
+      TakePlainArgument(arg, state);
+      continue;
+    }
     if (IsHelpOption(arg)) {
       ShowUsage(host.Con, host.Settings);
       return 0;
     }
     if (ScanFlag(arg, state, host.LongOptions)) continue;
+    if (ScanLongOptionEnd(arg, state, host.LongOptions)) continue;
     // Unknown options are ignored. A path may begin with "/" only where the
     // directory is expected: after it, such a word is never part of a time.
     if (arg.front() == '/' && (!state.DirectoryArg.empty() || !host.IsPathArgument(arg))) continue;
     TakePlainArgument(arg, state);
   }
+  Diagnostics diagnostics(host.ErrorLine);
+  if (state.Unknown) {
+    diagnostics.Report(*state.Unknown, "unknown option");
+    return kExitUnusable;
+  }
   if (state.DirectoryArg.empty()) {
     ShowUsage(host.Con, host.Settings);
     return kExitUnusable;
   }
-  Diagnostics diagnostics(host.ErrorLine);
   if (state.BadJobs || state.JobsNext) {
     diagnostics.Report(host.LongOptions ? "--jobs" : "/J",
                        EchoedText(state.BadJobs.value_or("")) + " is no number of threads from 1 to 256");
@@ -238,6 +280,9 @@ int RunProgram(ProgramHost& host) {
     ChooseStamp(host, state);
     Touch(host, state, diagnostics);
   } catch (const EConvertError&) {
+    // The screen on standard output is for a person; a script that keeps
+    // only standard error must still see why the run did nothing.
+    if (host.ErrorLine) host.ErrorLine("velmaron: invalid timestamp: " + RefusedText(state.StampText));
     ReportInvalidStamp(host, state);
     return kExitUnusable;
   } catch (const UnreadableInput& input) {

@@ -5,8 +5,8 @@
 
 namespace velmaron {
 
-BufferedOutput::BufferedOutput(Sink sink, bool flushAtLineEnd)
-    : sink_(std::move(sink)), flushAtLineEnd_(flushAtLineEnd) {}
+BufferedOutput::BufferedOutput(Sink sink, bool flushAtLineEnd, std::string_view lineEnd)
+    : sink_(std::move(sink)), flushAtLineEnd_(flushAtLineEnd), lineEnd_(lineEnd) {}
 
 void BufferedOutput::Write(std::string_view text) {
   while (!text.empty()) {
@@ -19,7 +19,7 @@ void BufferedOutput::Write(std::string_view text) {
 }
 
 void BufferedOutput::EndLine() {
-  Write("\r\n");
+  Write(lineEnd_);
   if (flushAtLineEnd_) Flush();
 }
 

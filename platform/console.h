@@ -15,7 +15,8 @@ class Console {
   virtual ~Console() = default;
   // Appends text to standard output; a failed write is ignored.
   virtual void Write(std::string_view text) = 0;
-  // Ends the line with a carriage return and a line feed.
+  // Ends the line as the system's text lines end: LF on POSIX, CR LF on
+  // Windows.
   virtual void EndLine() = 0;
   // Writes out whatever is still buffered.
   virtual void Flush() = 0;
@@ -39,7 +40,8 @@ class Console {
 class BufferedOutput {
  public:
   using Sink = std::function<void(const char* data, std::size_t size)>;
-  BufferedOutput(Sink sink, bool flushAtLineEnd);
+  // lineEnd must outlive the buffer (a literal).
+  BufferedOutput(Sink sink, bool flushAtLineEnd, std::string_view lineEnd);
   void Write(std::string_view text);
   void EndLine();
   void Flush();
@@ -47,6 +49,7 @@ class BufferedOutput {
  private:
   Sink sink_;
   bool flushAtLineEnd_;
+  std::string_view lineEnd_;
   std::array<char, 128> buffer_{};
   std::size_t used_ = 0;
 };

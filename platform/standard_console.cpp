@@ -8,7 +8,7 @@ StandardConsole::StandardConsole(std::unique_ptr<ConsoleDevice> device, std::uni
     : device_(std::move(device)),
       output_(
           [this](const char* data, std::size_t size) { device_->WriteOutput(std::string_view(data, size)); },
-          device_->OutputIsConsole()),
+          device_->OutputIsConsole(), device_->LineEnd()),
       stdin_(std::move(input)),
       // The reader hands back what a line did not use, so that the next
       // reader of the input gets it.

@@ -21,6 +21,10 @@ class ConsoleDevice {
   // Whether someone watches standard output, so that each line goes out at
   // its end; asked once, at the start.
   virtual bool OutputIsConsole() const = 0;
+  // How a line of text ends here, so that the lines feed the system's own
+  // tools (`read` in a shell keeps a CR). The program has always ended its
+  // lines with CR LF, and Windows keeps that.
+  virtual std::string_view LineEnd() const { return "\r\n"; }
   // Whether a write failed because standard output's reader has gone.
   virtual bool ReaderGone() const = 0;
   virtual void Beep() = 0;

@@ -40,6 +40,7 @@ class PosixConsoleDevice final : public ConsoleDevice {
     if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) == EPIPE) readerGone_ = true;
   }
   bool OutputIsConsole() const override { return isatty(STDOUT_FILENO) == 1; }
+  std::string_view LineEnd() const override { return "\n"; }
   bool ReaderGone() const override { return readerGone_; }
   void Beep() override {
     // The bell goes to the terminal, never into redirected standard output.

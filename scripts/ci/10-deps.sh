@@ -7,11 +7,20 @@ packages=(cmake ninja-build g++ libgtest-dev python3 locales-all
           clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
           man-db groff-base dpkg-dev lintian icoutils util-linux faketime
-          ntfs-3g attr fuse3 libfuse3-dev pkg-config debhelper bash-completion fish zsh strace)
+          ntfs-3g attr fuse3 libfuse3-dev pkg-config debhelper bash-completion fish zsh strace
+          reprotest diffoscope-minimal blhc autopkgtest stress-ng)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  # -W rather than -s: on a multiarch machine a plain name may have several
+  # installed instances (libc6 and libc6:i386), which -s refuses as ambiguous.
+  dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
 done
+# autopkgtest needs apt-utils, which must match the installed apt: the one of
+# the installed version, so that apt itself is not upgraded as a side effect.
+if [[ " ${missing[*]-} " == *" autopkgtest "* ]] \
+   && ! dpkg-query -W -f='${db:Status-Status}\n' apt-utils 2>/dev/null | grep -qx installed; then
+  missing+=("apt-utils=$(dpkg-query -W -f='${Version}' apt)")
+fi
 if ((${#missing[@]})); then
   # A root shell (a container's, say) often has no sudo; a user needs it.
   sudo=()

@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# The distribution's route to the package, from debian/: dpkg-buildpackage
-# -us -uc -b, twice, each from a copy of the tree in its own folder and at its
-# own time, and the two sets of .debs must be byte-identical (dpkg-buildpackage
-# sets SOURCE_DATE_EPOCH from debian/changelog). Then: lintian --pedantic on
-# the source package and on the binary ones finds nothing that the overrides
-# in debian/ do not accept; every compile took dpkg-buildflags' flags and none
-# of the project's own hardening; the autopkgtest suite passes against the
-# package's program, unpacked; the package installs, runs and purges in a
-# throwaway dpkg root.
+# The package: debian/ is the one route to the .deb, and Debian's own tools
+# check it. reprotest builds it twice with dpkg-buildpackage, varying the
+# build path, the time, the umask and the locale, and diffoscope explains a
+# difference; lintian --pedantic finds nothing on the source and binary
+# packages that the overrides in debian/ do not accept; blhc finds every
+# compile and link in the build log hardened, with none of the project's own
+# hardening in the way; the package holds what it should; Debian's runner
+# (autopkgtest -- null) runs debian/tests in a throwaway root; and the package
+# installs, runs and purges in a throwaway dpkg root, also on a multiarch
+# machine, leaving an installed velmaron alone.
 #
 #   bash scripts/ci/debian-package.sh        (from 60-package.sh)
 #
-# Nothing is written beside the clone: dpkg-buildpackage puts its results in
-# the parent of the tree it builds, which here is a temporary folder.
-# VELMARON_DEB_BUILD_OPTIONS (default nocheck: the tests ran in the stages
-# before) is passed on as DEB_BUILD_OPTIONS.
+# Nothing is written beside the clone nor onto the machine: builds happen in
+# a temporary folder, installs in overlays that vanish. VELMARON_DEB_BUILD_OPTIONS
+# (default nocheck: the tests ran in the stages before) is passed on as
+# DEB_BUILD_OPTIONS. Root is needed for the throwaway roots of autopkgtest
+# and of the install proof; without it both are skipped, saying so, and the
+# suite runs against the unpacked package instead.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 fail() { echo "debian-package: FAIL: $*" >&2; exit 1; }
 note() { echo "debian-package: $*"; }
 
-for tool in dpkg-buildpackage dpkg-source dpkg-parsechangelog dpkg-buildflags dh lintian cmp; do
+for tool in dpkg-buildpackage dpkg-source dpkg-parsechangelog dpkg-buildflags dh lintian reprotest \
+            diffoscope blhc autopkgtest unshare; do
   command -v "${tool}" >/dev/null || fail "${tool} is not installed (scripts/ci/10-deps.sh)"
 done
 export LC_ALL=C.UTF-8
@@ -49,75 +53,84 @@ copy_tree() {  # <folder>: the tree as committed or added (not build/), in <fold
   fi
 }
 
-build() {  # <folder>: a binary-only build of a fresh copy there; its log in <folder>/log
-  copy_tree "$1"
-  (cd "$1/velmaron-${version}" && dpkg-buildpackage -us -uc -b) >"$1/log" 2>&1 \
-    || { tail -n 40 "$1/log" >&2; fail "dpkg-buildpackage failed in $1"; }
-}
-
-# --- 1. Two builds, in folders of different depth, one after the other.
-first="${scratch}/a"
-second="${scratch}/elsewhere/b"
+# --- 1. reprotest: two builds of a copy, the second in another folder, at
+# another time (faketime), under another umask and locale; any difference
+# in the .debs fails, with diffoscope's account of it.
+copy_tree "${scratch}/tree"
 started=$SECONDS
-build "${first}"
-note "built in $((SECONDS - started)) s: $(cd "${first}" && echo *.deb)"
-sleep 2  # a later second, so that a time taken from the clock would show
-build "${second}"
+(cd "${scratch}/tree/velmaron-${version}" \
+   && reprotest --vary=-all,+build_path,+time,+umask,+locales --store-dir "${scratch}/builds" \
+        . '../*.deb' -- null) >"${scratch}/reprotest.log" 2>&1 \
+  || { tail -n 30 "${scratch}/reprotest.log" >&2
+       head -n 60 "${scratch}/builds/"*.diffoscope.out >&2 2>/dev/null || true
+       fail "reprotest: the package is not reproducible (or did not build)"; }
 debs=("velmaron_${version}_${arch}.deb" "velmaron-dbgsym_${version}_${arch}.deb")
 for deb in "${debs[@]}"; do
-  [[ -f "${first}/${deb}" ]] || fail "dpkg-buildpackage made no ${deb}"
-  cmp "${first}/${deb}" "${second}/${deb}" \
-    || fail "${deb} differs between two builds of the same tree (try: diffoscope on the two files)"
+  [[ -f "${scratch}/builds/control/${deb}" ]] || fail "dpkg-buildpackage made no ${deb}"
 done
-note "reproducible: two builds in different folders, $((SECONDS - started)) s in all, gave the same bytes:" \
-     "$(cd "${first}" && sha256sum "${debs[@]}" | awk '{printf "%s %.16s  ", $2, $1}')"
-deb="${first}/${debs[0]}"
+note "reprotest (build path, time, umask, locale): the same bytes, $((SECONDS - started)) s for both builds:" \
+     "$(cd "${scratch}/builds/control" && sha256sum "${debs[@]}" | awk '{printf "%s %.16s  ", $2, $1}')"
+deb="${scratch}/builds/control/${debs[0]}"
 
 # --- 2. lintian on the source package (built from a third copy) and on the
 # binary ones: no tag but those the overrides in debian/ accept, and no
 # override left that no longer applies (lintian reports that as a tag too).
 copy_tree "${scratch}/source"
 (cd "${scratch}/source" && dpkg-source -b "velmaron-${version}" >/dev/null) || fail "dpkg-source -b failed"
-lint() {  # <file>: lintian's tags, with the overridden ones left out
+lint() {  # <file>...: lintian's tags, with the overridden ones left out
   # It warns on stderr that it runs as root; it fails only when it cannot check.
-  lintian --pedantic --display-info --display-experimental --fail-on none "$1" 2>/dev/null \
+  lintian --pedantic --display-info --display-experimental --fail-on none "$@" 2>/dev/null \
     | grep -E '^[EWIPX]: ' || true
 }
-for target in "${scratch}/source/velmaron_${version}.dsc" "${first}/velmaron_${version}_${arch}.changes"; do
-  tags="$(lint "${target}")"
-  [[ -z "${tags}" ]] || fail "lintian on ${target##*/}:"$'\n'"${tags}"
-done
+tags="$(lint "${scratch}/source/velmaron_${version}.dsc")"
+[[ -z "${tags}" ]] || fail "lintian on the source package:"$'\n'"${tags}"
+# The binary packages together, as a .changes would give them: the debug
+# package alone has no package of its own beside it to check its doc link.
+tags="$(lint "${debs[@]/#/${scratch}/builds/control/}")"
+[[ -z "${tags}" ]] || fail "lintian on the binary packages:"$'\n'"${tags}"
 note "lintian --pedantic: source and binary packages clean but for the overrides in debian/"
 
-# --- 3. The flags: dpkg-buildflags' own reach every compile of the program
-# (the build log is verbose), and the project's hardening stays out.
-src="${first}/velmaron-${version}"
-read -r -a wanted <<<"$(cd "${src}" && dpkg-buildflags --get CPPFLAGS) $(cd "${src}" && dpkg-buildflags --get CXXFLAGS)"
-compiles="$(grep -E -- ' -c [^ ]*/(front|engine|platform)/[^ ]*\.cpp$' "${first}/log" || true)"
-[[ -n "${compiles}" ]] || fail "the build log shows no compile command of the program"
-while read -r line; do
-  for flag in "${wanted[@]}"; do
-    [[ " ${line} " == *" ${flag} "* ]] || fail "compiled without dpkg-buildflags' ${flag}: ${line}"
-  done
-  [[ "${line}" != *-U_FORTIFY_SOURCE* ]] || fail "the project's hardening overrides dpkg-buildflags: ${line}"
-done <<<"${compiles}"
-note "$(wc -l <<<"${compiles}") compiles with dpkg-buildflags' flags, none with the project's own"
+# --- 3. The flags: blhc finds dpkg-buildflags' hardening (bindnow too,
+# as debian/rules asks for +all) on every compile and link of both builds,
+# and the project's own hardening stays out of the way.
+blhc_out="$(blhc --bindnow "${scratch}/reprotest.log")" || fail "blhc on the build log:"$'\n'"${blhc_out}"
+compiles="$(grep -cE -- ' -c [^ ]*/(front|engine|platform)/[^ ]*\.cpp$' "${scratch}/reprotest.log" || true)"
+(( compiles > 0 )) || fail "the build log shows no compile command of the program"
+! grep -q -- '-U_FORTIFY_SOURCE' "${scratch}/reprotest.log" || fail "the project's hardening overrides dpkg-buildflags"
+note "blhc: ${compiles} compiles and the link hardened by dpkg-buildflags, none by the project's own flags"
 
-# --- 4. The autopkgtest suite against the package's files, unpacked.
-unpacked="${scratch}/unpacked"
-dpkg-deb -x "${deb}" "${unpacked}"
-for path in usr/share/bash-completion/completions/velmaron usr/share/zsh/vendor-completions/_velmaron \
-            usr/share/fish/vendor_completions.d/velmaron.fish; do
-  [[ -f "${unpacked}/${path}" ]] || fail "the package has no /${path}"
-done
-(cd "${src}" && VELMARON_BIN="${unpacked}/usr/bin/velmaron" \
-   VELMARON_BASH_COMPLETION="${unpacked}/usr/share/bash-completion/completions/velmaron" \
-   VELMARON_FISH_COMPLETION="${unpacked}/usr/share/fish/vendor_completions.d/velmaron.fish" \
-   VELMARON_ZSH_COMPLETION="${unpacked}/usr/share/zsh/vendor-completions/_velmaron" \
-   sh debian/tests/e2e) >"${scratch}/autopkgtest.log" 2>&1 \
-  || { tail -n 60 "${scratch}/autopkgtest.log" >&2; fail "debian/tests/e2e failed"; }
-note "autopkgtest e2e: $(grep -E '^(Ran|OK|FAILED)' "${scratch}/autopkgtest.log" | tr '\n' ' ')"
+# --- 4. What the package holds.
+bash scripts/ci/check-deb-contents.sh "${deb}"
 
-# --- 5. Install, run and purge, away from the machine's own dpkg database.
+# --- 5. debian/tests with Debian's runner, in a throwaway root (needs root);
+# without root, the suite against the package's files, unpacked.
+src="${scratch}/tree/velmaron-${version}"
+if [[ "$(id -u)" -eq 0 ]]; then
+  started=$SECONDS
+  bash scripts/ci/autopkgtest-throwaway.sh "${deb}" "${src}" "${scratch}/autopkgtest"
+  note "autopkgtest took $((SECONDS - started)) s"
+else
+  unpacked="${scratch}/unpacked"
+  dpkg-deb -x "${deb}" "${unpacked}"
+  (cd "${src}" && VELMARON_BIN="${unpacked}/usr/bin/velmaron" \
+     VELMARON_BASH_COMPLETION="${unpacked}/usr/share/bash-completion/completions/velmaron" \
+     VELMARON_FISH_COMPLETION="${unpacked}/usr/share/fish/vendor_completions.d/velmaron.fish" \
+     VELMARON_ZSH_COMPLETION="${unpacked}/usr/share/zsh/vendor-completions/_velmaron" \
+     sh debian/tests/e2e) >"${scratch}/e2e.log" 2>&1 \
+    || { tail -n 60 "${scratch}/e2e.log" >&2; fail "debian/tests/e2e failed"; }
+  note "SKIPPED: autopkgtest needs root for its throwaway root; debian/tests/e2e on the unpacked package:" \
+       "$(grep -E '^(Ran|OK|FAILED)' "${scratch}/e2e.log" | tr '\n' ' ')"
+fi
+
+# --- 6. Install, run and purge, away from the machine's own dpkg database;
+# the machine's own velmaron (if any) stays, which the second script proves
+# with a stand-in, on a machine with a second architecture.
 bash scripts/ci/throwaway-install.sh "${deb}"
+if [[ "$(id -u)" -eq 0 ]]; then
+  bash scripts/ci/test-throwaway-install.sh "${deb}"
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  sudo -n bash scripts/ci/test-throwaway-install.sh "${deb}"
+else
+  note "SKIPPED: the proof that an installed velmaron is left alone needs root or password-less sudo"
+fi
 note "package ${debs[0]} passed"

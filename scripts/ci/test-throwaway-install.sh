@@ -3,8 +3,10 @@
 # private mount namespace whose /usr and /var are overlays on a tmpfs, a dummy
 # velmaron of another version is installed with the ordinary dpkg -i; then
 # throwaway-install.sh runs the real package; afterwards the dummy must still
-# be installed, same version, same program. The overlays vanish with the
-# namespace, so the machine itself is never changed, which is checked too.
+# be installed, same version, same program. The overlay also has a second
+# architecture with its own libc6, so that the dependency lookup is tried on a
+# multiarch machine. The overlays vanish with the namespace, so the machine
+# itself is never changed, which is checked too.
 #
 #   bash scripts/ci/test-throwaway-install.sh <velmaron_VERSION_ARCH.deb>
 #
@@ -23,6 +25,7 @@ export LC_ALL=C.UTF-8
 machine_state() {
   dpkg-query -W -f='${db:Status-Abbrev} ${Version}\n' velmaron 2>&1 || true
   stat -c '%n %s %Y' /usr/bin/velmaron /var/lib/dpkg/info/velmaron.list 2>&1 || true
+  echo "foreign architectures: $(dpkg --print-foreign-architectures | tr '\n' ' ')"
 }
 machine_before="$(machine_state)"
 
@@ -41,11 +44,28 @@ CONTROL
 printf '#!/bin/sh\necho "dummy velmaron %s"\n' "${dummy_version}" >"${work}/dummy/usr/bin/velmaron"
 chmod 0755 "${work}/dummy/usr/bin/velmaron"
 dpkg-deb --root-owner-group --build "${work}/dummy" "${work}/dummy.deb" >/dev/null
+# A second architecture's C library beside the machine's, as on a machine
+# with i386 enabled: a plain "libc6" is then ambiguous to dpkg-query.
+native="$(dpkg --print-architecture)"
+foreign=i386
+[[ "${native}" == i386 ]] && foreign=amd64
+libc_version="$(dpkg-query -W -f='${Version}' "libc6:${native}")"
+mkdir -p "${work}/libc/DEBIAN"
+cat >"${work}/libc/DEBIAN/control" <<CONTROL
+Package: libc6
+Version: ${libc_version}
+Architecture: ${foreign}
+Multi-Arch: same
+Maintainer: velmaron authors <velmaron@example.org>
+Description: stand-in for a second architecture's C library
+ Only ever installed into a throwaway overlay by the package stage's test.
+CONTROL
+dpkg-deb --root-owner-group --build "${work}/libc" "${work}/libc.deb" >/dev/null
 
 # Runs inside the namespace, with the machine's /usr and /var behind overlays.
 inside='
 set -euo pipefail
-work=$1 deb=$2 here=$3 dummy_version=$4
+work=$1 deb=$2 here=$3 dummy_version=$4 foreign=$5
 mount -t tmpfs tmpfs "${work}/layers"
 for dir in usr var; do
   mkdir "${work}/layers/${dir}.upper" "${work}/layers/${dir}.work"
@@ -53,6 +73,10 @@ for dir in usr var; do
     -o "lowerdir=/${dir},upperdir=${work}/layers/${dir}.upper,workdir=${work}/layers/${dir}.work" "/${dir}"
 done
 dpkg --force-not-root -i "${work}/dummy.deb" >/dev/null
+dpkg --add-architecture "${foreign}"
+dpkg -i "${work}/libc.deb" >/dev/null
+[[ "$(dpkg-query -W -f="\${Architecture}\n" libc6 | sort -u | wc -l)" -eq 2 ]] \
+  || { echo "the second C library did not install" >&2; exit 1; }
 [[ "$(dpkg-query -W -f="\${Version}" velmaron)" == "${dummy_version}" ]] || { echo "the dummy did not install" >&2; exit 1; }
 bash "${here}/throwaway-install.sh" "${deb}"
 state="$(dpkg-query -W -f="\${Status} \${Version}" velmaron 2>&1 || true)"
@@ -66,8 +90,8 @@ mkdir "${work}/layers"
 [[ "$(id -u)" -eq 0 ]] || fail "needs root (for a private mount namespace with overlays)"
 namespace=(unshare --mount --propagation private)
 "${namespace[@]}" true 2>/dev/null || fail "cannot make a private mount namespace here (${namespace[*]})"
-"${namespace[@]}" bash -c "${inside}" inside "${work}" "${deb}" "${here}" "${dummy_version}" \
-  || fail "throwaway-install.sh did not leave an installed velmaron ${dummy_version} alone"
+"${namespace[@]}" bash -c "${inside}" inside "${work}" "${deb}" "${here}" "${dummy_version}" "${foreign}" \
+  || fail "throwaway-install.sh failed on a multiarch machine, or did not leave an installed velmaron ${dummy_version} alone"
 note "an installed velmaron ${dummy_version} is still installed, same version and program, after throwaway-install.sh"
 
 [[ "$(machine_state)" == "${machine_before}" ]] || fail "this test changed the machine's velmaron"

@@ -39,11 +39,21 @@ mkdir -p "${admin}/info" "${admin}/updates" "${admin}/triggers"
 # on, so that dpkg still checks the dependencies against what is installed.
 # dpkg only looks at the direct ones; their file lists keep it from warning.
 : >"${admin}/status"
+# On a multiarch machine a plain name is ambiguous (libc6 and libc6:i386):
+# the package's own architecture is the one asked for, a package of all
+# architectures (no :arch instance) by its plain name.
 depends="$(dpkg-deb -f "${deb}" Depends)"
+arch="$(dpkg-deb -f "${deb}" Architecture)"
+[[ "${arch}" == all ]] && arch="$(dpkg --print-architecture)"
 for dep in $(tr ',|' '\n\n' <<<"${depends}" | sed 's/(.*)//; s/:.*//; s/[[:space:]]//g' | sort -u); do
-  dpkg-query -s "${dep}" >>"${admin}/status" 2>/dev/null || fail "dependency ${dep} is not installed here"
+  if dpkg-query -s "${dep}:${arch}" >>"${admin}/status" 2>/dev/null; then
+    cp /var/lib/dpkg/info/"${dep}:${arch}".list "${admin}/info/" 2>/dev/null || true
+  elif dpkg-query -s "${dep}" >>"${admin}/status" 2>/dev/null; then
+    cp /var/lib/dpkg/info/"${dep}".list "${admin}/info/" 2>/dev/null || true
+  else
+    fail "dependency ${dep} is not installed here"
+  fi
   echo >>"${admin}/status"
-  cp /var/lib/dpkg/info/"${dep}".list /var/lib/dpkg/info/"${dep}":*.list "${admin}/info/" 2>/dev/null || true
 done
 : >"${admin}/available"
 

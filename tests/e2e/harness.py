@@ -25,16 +25,20 @@ if RUNNER and WINDOWS:
     atexit.register(wine_prefix.report)
 TZ = "Europe/Berlin"
 
+# How the program ends a line on standard output and standard error: as the
+# system's text lines end.
+EOL = b"\r\n" if WINDOWS else b"\n"
+
 # The usage screen's fixed lines, shared with the unit tests.
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "usage_head.txt"), newline="") as head:
-    USAGE_HEAD = head.read().replace("\n", "\r\n")
+    USAGE_HEAD = head.read().replace("\n", EOL.decode())
 
 
 def usage(hint):
     """The whole usage screen, as bytes, for a format hint."""
-    text = (USAGE_HEAD + "Your system timestamp format is: '" + hint + "'.\r\n"
-            "(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)\r\n"
-            + "\r\n" * 5)
+    eol = EOL.decode()
+    text = (USAGE_HEAD + "Your system timestamp format is: '" + hint + "'." + eol
+            + "(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)" + eol + eol * 5)
     return text.encode()
 
 
@@ -105,16 +109,13 @@ def arg_path(path):
     return str(path)
 
 
-ERROR_LINE_END = b"\r\n" if WINDOWS else b"\n"
-
-
 def stderr_pattern(expected):
     """A regular expression for standard error holding exactly these lines, in
     any order: (path, reason) pairs, reason None for any words."""
     lines = []
     for path, reason in expected:
         words = re.escape(reason.encode()) if reason is not None else rb"[^\r\n]+"
-        lines.append(re.escape(b"velmaron: " + os.fsencode(path) + b": ") + words + re.escape(ERROR_LINE_END))
+        lines.append(re.escape(b"velmaron: " + os.fsencode(path) + b": ") + words + re.escape(EOL))
     if not lines:
         return re.compile(rb"\Z")
     # Each line exactly once, in whatever order the walk met the directories.

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import (WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage)
+from harness import (EOL, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage)
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2020, 1, 1, 0, 0, 0)
@@ -58,9 +58,11 @@ class UsageAndExitCodes(TreeCase):
                             (["12.11.2008", "xyz"], "12.11.2008 xyz")]:
             with self.subTest(words=words):
                 r = run([d] + words)
-                expected = b"Invalid timestamp: '" + text.encode() + b"'.\r\n\r\n" + usage(GERMAN_HINT)
-                # The report stays as it was; only the status says the line was unusable.
-                self.assertEqual((r.code, r.out, r.err), (2, expected, b""))
+                expected = b"Invalid timestamp: '" + text.encode() + b"'." + EOL * 2 + usage(GERMAN_HINT)
+                # The report on standard output stays as it was; standard
+                # error has the refusal for a script that keeps only that.
+                refusal = b"velmaron: invalid timestamp: '" + text.encode() + b"'" + EOL
+                self.assertEqual((r.code, r.out, r.err), (2, expected, refusal))
                 self.assertNotIn(b"\a", r.out)
                 self.assertEqual(mtime(self.path("d")), OLD)
 
@@ -76,7 +78,7 @@ class UsageAndExitCodes(TreeCase):
 
     def test_each_error_line_is_explained_on_standard_error(self):
         self.make(["empty/", "given/"], {"empty/": OLD, "given/": OLD})
-        error = b"Error 87\r\n" if WINDOWS else b"Error 22\r\n"
+        error = (b"Error 87" if WINDOWS else b"Error 22") + EOL
         cases = [([arg_path(self.path("empty"))], "empty", NO_TIME),
                  ([arg_path(self.path("given")), "01.01.1975"], "given",
                   "the given time lies outside 1980 to 2107; time kept")]
@@ -92,6 +94,36 @@ class UsageAndExitCodes(TreeCase):
         r = run([arg_path(self.path("d")), "12/31/2007", "/usr", "13:00"], locale="en_US.UTF-8")
         self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
         self.assertEqual(mtime(self.path("d")), given_local(2007, 12, 31, 13, 0, 0))
+
+
+@unittest.skipIf(WINDOWS, "long options and -- exist on POSIX only")
+class LongOptionsAndTheirEnd(TreeCase):
+    def test_a_slip_is_named_and_after_double_dash_every_word_is_plain(self):
+        self.make(["--odd/", "--odd/f", "d/", "d/f"], {"--odd/": OLD, "d/": OLD})
+        given = local(2007, 12, 31, 0, 0, 0)
+        cases = [
+            (["d", "--quite"], 2, b"", b"velmaron: --quite: unknown option\n", OLD),
+            (["--one-file-systems", "d", "/S"], 2, b"", b"velmaron: --one-file-systems: unknown option\n", OLD),
+            (["--", "--odd", "31.12.2007"], 0, b"", b"", given),
+            (["d", "--", "--quiet"], 2, None, b"velmaron: invalid timestamp: '--quiet'\n", OLD),
+        ]
+        for args, code, out, err, odd_time in cases:
+            with self.subTest(args=args):
+                set_mtime(self.path("--odd"), OLD)
+                r = run(args, cwd=self.root)
+                self.assertEqual((r.code, r.err), (code, err))
+                if out is not None:
+                    self.assertEqual(r.out, out)
+                self.assertEqual(mtime(self.path("--odd")), odd_time)
+                self.assertEqual(mtime(self.path("d")), OLD)
+
+    def test_listed_lines_feed_a_shell_read_loop(self):
+        self.make(["a/", "a/b c/", "a/b c/f", "a/x/", "a/x/f"], {"a/": OLD})
+        script = 'set -e; "$0" a /S /L | while read -r day time path; do stat -c %n -- "$path"; done'
+        done = subprocess.run(["bash", "-c", script, os.environ["VELMARON_BIN"]], cwd=self.root,
+                              capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=60)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(sorted(done.stdout.decode().splitlines()), ["a", "a/b c", "a/x"])
 
 
 class GivenTimes(TreeCase):
@@ -167,7 +199,7 @@ class DerivedTimes(TreeCase):
                 r = run([arg_path(self.path("d"))] + options)
                 # The empty directories have no time to take; their setting is refused.
                 empty = ["d/empty", "d/sub/inner"] if "/S" in options else []
-                error_line = b"Error 87\r\n" if WINDOWS else b"Error 22\r\n"
+                error_line = (b"Error 87" if WINDOWS else b"Error 22") + EOL
                 self.assertEqual((r.code, r.out), (1 if empty else 0, error_line * len(empty)))
                 self.assertStderr(r.err, [(arg_path(self.path(rel)), NO_TIME) for rel in empty])
                 for rel, seconds in expected.items():
@@ -258,7 +290,7 @@ class PosixAdaptations(TreeCase):
         self.assertEqual((r.code, r.out, r.err, mtime(self.path("file"))), (0, b"", b"", local(2004, 1, 1)))
         # A file has no entries to take a time from.
         r = run([self.path("file"), "/S"])
-        self.assertEqual((r.code, r.out), (1, b"Error 22\r\n"))
+        self.assertEqual((r.code, r.out), (1, b"Error 22" + EOL))
         self.assertStderr(r.err, [(self.path("file"), NO_TIME)])
 
     def test_output_to_a_closed_pipe_keeps_the_exit_code(self):

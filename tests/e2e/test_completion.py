@@ -1,8 +1,9 @@
-"""Shell completion: the directory as the first plain word, the options after
-it, both while a word begins with "/". bash is driven through its completion
-function as bash-completion calls it; fish through `complete -C`; zsh's
-function is called with its words, and stand-ins for the two helpers it asks
-for options and directories report what it asked.
+"""Shell completion, in the shells themselves: the directory as the first
+plain word, the options after it, both while a word begins with "/". bash is
+driven through its completion function as bash-completion calls it, with the
+words split as bash splits them; fish through `complete -C`; zsh through a
+real line editor on a pseudo-terminal, with compinit, that presses TAB and
+reports every match the completion system is given.
 
 VELMARON_BASH_COMPLETION and VELMARON_FISH_COMPLETION name the files to try
 (an installed package's, say), as VELMARON_ZSH_COMPLETION does for zsh;
@@ -24,21 +25,34 @@ OPTIONS = ["/S", "/s", "/T", "/t", "/N", "/n", "/P", "/p", "/L", "/l", "/?", "--
            "--one-file-system", "--no-preserve-root", "--quiet", "--jobs"]
 
 # Loads the completion as bash-completion would, finds the function it
-# registered for velmaron and calls it on the words, the last one being
+# registered for velmaron and calls it on the line, the last word being
 # completed; prints what it offers, one a line.
 BASH_DRIVER = r'''
 source "$1"
 source "$2"
-shift 2
+COMP_LINE=$3
+shift 3
 function=$(complete -p velmaron | sed -n 's/.* -F \([^ ]*\) .*/\1/p')
 COMP_WORDS=("$@")
 COMP_CWORD=$(($# - 1))
-COMP_LINE="$*"
 COMP_POINT=${#COMP_LINE}
 COMPREPLY=()
 "$function" velmaron "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 '''
+
+
+def bash_words(line):
+    """The words bash hands a completion function for a line: "=" is a word
+    of its own (it is in COMP_WORDBREAKS), and a line ending in a blank has an
+    empty last word."""
+    words = []
+    for word in line.split():
+        for i, part in enumerate(word.split("=")):
+            words += (["="] if i else []) + ([part] if part else [])
+    if line.endswith(" "):
+        words.append("")
+    return words
 
 
 class CompletionCase(unittest.TestCase):
@@ -53,32 +67,35 @@ class CompletionCase(unittest.TestCase):
 
 @unittest.skipUnless(os.path.exists(BASH_COMPLETION), "bash-completion is not installed (scripts/ci/10-deps.sh)")
 class Bash(CompletionCase):
-    def offers(self, *words):
-        done = subprocess.run(["bash", "--norc", "-c", BASH_DRIVER, "bash", BASH_COMPLETION, BASH_FILE,
-                               "velmaron", *words], capture_output=True, cwd=self.root, timeout=60)
+    def offers(self, line):
+        done = subprocess.run(["bash", "--norc", "-c", BASH_DRIVER, "bash", BASH_COMPLETION, BASH_FILE, line,
+                               *bash_words(line)], capture_output=True, cwd=self.root, timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
         return set(done.stdout.decode().splitlines()) - {""}
 
     def test_what_each_position_offers(self):
         directories = {"photos", "projects", "My Pictures"}
         cases = [
-            (["photos", ""], set(OPTIONS)),                     # after the directory: the options
-            (["/S", "photos", "/N", ""], set(OPTIONS)),
-            (["photos", "/s"], {"/s"}),
-            (["photos", "--o"], {"--one-file-system"}),
-            ([""], directories),                                # the first plain word: a directory
-            (["pro"], {"projects"}),
-            (["/S", "--quiet", "My"], {"My Pictures"}),         # options before it do not count
-            (["--jobs", "4", "My"], {"My Pictures"}),           # nor the count after --jobs
-            (["photos", "--jobs", ""], set()),                  # a count is typed, nothing offered
-            (["--"], {o for o in OPTIONS if o.startswith("--")}),
+            ("velmaron photos ", set(OPTIONS)),                 # after the directory: the options
+            ("velmaron /S photos /N ", set(OPTIONS)),
+            ("velmaron photos /s", {"/s"}),
+            ("velmaron photos --o", {"--one-file-system"}),
+            ("velmaron ", directories),                         # the first plain word: a directory
+            ("velmaron pro", {"projects"}),
+            ("velmaron /S --quiet My", {"My Pictures"}),        # options before it do not count
+            ("velmaron --jobs 4 My", {"My Pictures"}),          # nor the count after --jobs
+            ("velmaron --jobs=4 ", directories),                # nor the count after "="
+            ("velmaron --jobs=4 photos ", set(OPTIONS)),
+            ("velmaron photos --jobs ", set()),                 # a count is typed, nothing offered
+            ("velmaron photos --jobs=", set()),
+            ("velmaron --", {o for o in OPTIONS if o.startswith("--")}),
         ]
-        for words, expected in cases:
-            with self.subTest(words=words):
-                self.assertEqual(self.offers(*words), expected)
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.offers(line), expected)
 
     def test_a_slash_first_may_be_an_option_or_an_absolute_directory(self):
-        offered = self.offers("/")
+        offered = self.offers("velmaron /")
         self.assertLessEqual({"/S", "/s", "/L", "/?"}, offered)
         self.assertIn("/tmp", offered)
         self.assertNotIn("--help", offered)
@@ -105,40 +122,62 @@ class Fish(CompletionCase):
                 self.assertEqual(self.offers(line), expected)
 
 
+# Starts an interactive zsh on a pseudo-terminal with the completion system
+# as a user has it (compinit), types the line and TAB, and prints every match
+# added while completing; matches only computed (-O, -A, -D) are no offers.
+# \x01 marks a match and \x02 the end, so that the echo of the typed
+# definitions is never taken for either.
 ZSH_DRIVER = r'''
-_describe() { print -r -- "options:${#${(P)4}}"; }
-_files() { [[ $1 == -/ ]] && print -r -- directories; }
-fpath=("$1" $fpath)
-autoload -Uz _velmaron
-shift
-words=(velmaron "$@")
-CURRENT=$#words
-PREFIX=${words[CURRENT]}
-_velmaron
+zmodload zsh/zpty || exit 3
+zpty shell zsh -f -i
+zpty -w shell "PS1='' PROMPT_EOL_MARK=''; fpath=(${(q)1} \$fpath)"
+zpty -w shell 'autoload -Uz compinit && compinit -u -D'
+zpty -w shell 'compadd() { if [[ ${@[1,(i)(-|--)]} == *-(O|A|D)\ * ]]; then builtin compadd "$@"; return; fi;''' \
+    r''' local -a hits; builtin compadd -A hits "$@"; local h;''' \
+    r''' for h in $hits; print -r -- $'"'"'\x01'"'"'"${(Q)h}"; builtin compadd "$@"; }'
+zpty -w shell 'comppostfuncs=(__done); __done() { print -r -- $'"'"'\x02'"'"'; exit }'
+zpty -w shell "$2"$'\t'
+local line
+while zpty -r shell line; do
+  line=${line%$'\r'}
+  [[ $line == *$'\x02'* ]] && break
+  [[ $line == *$'\x01'* ]] && print -r -- "${line#*$'\x01'}"
+done
+zpty -d shell
 '''
 
 
 @unittest.skipUnless(shutil.which("zsh"), "zsh is not installed (scripts/ci/10-deps.sh)")
 class Zsh(CompletionCase):
-    def asks_for(self, *words):
-        done = subprocess.run(["zsh", "-f", "-c", ZSH_DRIVER, "zsh", ZSH_DIR, *words],
+    def offers(self, line):
+        done = subprocess.run(["zsh", "-f", "-c", ZSH_DRIVER, "zsh", ZSH_DIR, line],
                               capture_output=True, cwd=self.root, timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
-        return set(done.stdout.decode().split())
+        return set(done.stdout.decode().splitlines()) - {""}
 
     def test_directories_first_then_options(self):
-        options = "options:%d" % len(OPTIONS)
+        directories = {"photos", "projects", "My Pictures"}
+        slash_options = {o for o in OPTIONS if o.startswith("/")}
         cases = [
-            (["photos", ""], {options}),
-            (["/S", "photos", "/n", ""], {options}),
-            ([""], {"directories"}),
-            (["/S", "--quiet", ""], {"directories"}),
-            (["/"], {options, "directories"}),
-            (["--"], {options}),
+            ("velmaron photos ", set(OPTIONS)),
+            ("velmaron /S photos /n ", set(OPTIONS)),
+            ("velmaron photos /", slash_options),
+            ("velmaron photos /s", {"/s"}),
+            ("velmaron ", directories),
+            ("velmaron /S --quiet pr", {"projects"}),
+            ("velmaron --jobs 4 ", directories),
+            ("velmaron photos --jobs ", set()),
+            ("velmaron --", {o for o in OPTIONS if o.startswith("--")}),
         ]
-        for words, expected in cases:
-            with self.subTest(words=words):
-                self.assertEqual(self.asks_for(*words), expected)
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.offers(line), expected)
+
+    def test_a_slash_first_may_be_an_option_or_an_absolute_directory(self):
+        offered = self.offers("velmaron /")
+        self.assertLessEqual({o for o in OPTIONS if o.startswith("/")}, offered)
+        self.assertIn("tmp", offered)
+        self.assertNotIn("--help", offered)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import time
 import unittest
 from datetime import datetime, timezone
 
-from harness import WINDOWS, TreeCase, arg_path, mtime, run
+from harness import EOL, WINDOWS, TreeCase, arg_path, mtime, run
 
 BERLIN = "Europe/Berlin"
 SYDNEY = "Australia/Sydney"
@@ -79,12 +79,12 @@ class RepeatedAndSkippedHours(TreeCase):
         for zone, text, expected, listed in cases:
             with self.subTest(zone=zone, text=text):
                 r = run_in(zone, [d, text, "/L"])
-                self.assertEqual((r.code, r.out), (0, ("%s  %s\r\n" % (listed, d)).encode()))
+                self.assertEqual((r.code, r.out), (0, ("%s  %s" % (listed, d)).encode() + EOL))
                 r = run_in(zone, [d, text])
                 self.assertEqual((r.code, r.out), (0, b""))
                 self.assertEqual(mtime(self.path("d")), expected)
                 r = run_in(zone, [d, text, "/L"])
-                self.assertEqual((r.code, r.out), (0, ("%s  =%s\r\n" % (listed, d)).encode()))
+                self.assertEqual((r.code, r.out), (0, ("%s  =%s" % (listed, d)).encode() + EOL))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, can_run, echoed, local, mtime, run, set_mtime, usage
+from harness import BIN, EOL, RUNNER, TZ, WINDOWS, TreeCase, arg_path, can_run, echoed, local, mtime, run, set_mtime, usage
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2001, 1, 1)
@@ -21,7 +21,7 @@ GIVEN_TIME = local(2004, 6, 1, 12, 0, 0)
 FILE_TIME = local(1995, 5, 5)
 NOBODY = 65534
 AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
-ERROR_LINES = re.compile(rb"(Error \d+\r\n)*\Z")
+ERROR_LINES = re.compile(rb"(Error \d+" + re.escape(EOL) + rb")*\Z")
 
 
 def all_dirs(top):
@@ -61,7 +61,7 @@ class Refusals(TreeCase):
                 self.make(layout, times)
                 self.give("d", "d/mine", "d/theirs/inner", "d/zz")  # d/theirs stays root's
                 r = run([self.path("d")] + options, wrapper=AS_NOBODY)
-                self.assertEqual((r.code, r.out), (1, b"Error 1\r\n"))
+                self.assertEqual((r.code, r.out), (1, b"Error 1" + EOL))
                 self.assertStderr(r.err, [(self.path("d/theirs"), os.strerror(errno.EPERM))])
                 self.assertEqual(mtime(self.path("d/theirs")), OLD)
                 self.assertEqual({rel: mtime(self.path(rel)) for rel in expected}, expected)
@@ -106,9 +106,9 @@ class Refusals(TreeCase):
         self.addCleanup(os.chmod, self.path("d/x"), 0o755)
         denied = os.strerror(errno.EACCES)
         cases = [
-            ([self.path("d/x")], b"Error 13\r\n", [("d/x", denied + "; time kept")]),
+            ([self.path("d/x")], b"Error 13" + EOL, [("d/x", denied + "; time kept")]),
             # Its subdirectory cannot be entered either; the rest of the tree is set.
-            ([self.path("d"), "/S"], b"Error 13\r\n", [("d/x/sub", denied), ("d/x", denied + "; time kept")]),
+            ([self.path("d"), "/S"], b"Error 13" + EOL, [("d/x/sub", denied), ("d/x", denied + "; time kept")]),
         ]
         for args, out, lines in cases:
             with self.subTest(args=args):
@@ -132,7 +132,7 @@ class Refusals(TreeCase):
             with self.subTest(options=options):
                 r = run([os.path.join(mount, "d")] + options,
                         wrapper=["unshare", "-m", "--propagation", "private", "bash", "-c", script, "ro", mount])
-                self.assertEqual((r.code, r.out), (1, b"Error 30\r\n" * len(dirs)))
+                self.assertEqual((r.code, r.out), (1, (b"Error 30" + EOL) * len(dirs)))
                 self.assertStderr(r.err, [(os.path.join(mount, rel), os.strerror(errno.EROFS)) for rel in dirs])
 
 
@@ -296,7 +296,7 @@ class PipedInput(TreeCase):
                 r = run([arg_path(d), "/P"], stdin=stdin, timeout=300)
                 self.assertEqual(r.code, 2 if expected is None else 0)
                 if expected is None:
-                    report = b"Invalid timestamp: " + echoed(stdin) + b".\r\n\r\n" + usage(GERMAN_HINT)
+                    report = b"Invalid timestamp: " + echoed(stdin) + b"." + EOL * 2 + usage(GERMAN_HINT)
                     first = next((i for i, (a, b) in enumerate(zip(r.out, report)) if a != b),
                                  min(len(r.out), len(report)))
                     self.assertTrue(r.out == report, f"report of {len(r.out)} bytes, wanted {len(report)}; "
@@ -323,7 +323,7 @@ class PipedInput(TreeCase):
                 r = run([arg_path(d), "/P"], stdin=stdin)
                 self.assertEqual(r.code, 2 if text is not None else 0)
                 if text is not None:
-                    self.assertEqual(r.out, b"Invalid timestamp: " + echoed(text) + b".\r\n\r\n" + usage(GERMAN_HINT))
+                    self.assertEqual(r.out, b"Invalid timestamp: " + echoed(text) + b"." + EOL * 2 + usage(GERMAN_HINT))
                     self.assertEqual(mtime(d), OLD)
                 else:
                     self.assertEqual((r.out, mtime(d)), (b"", expected))
@@ -343,7 +343,7 @@ class OutputThatCannotBeWritten(TreeCase):
         return [
             ([], 2, b"", None),                                      # the usage screen
             (["/?"], 0, b"", None),
-            ([d, "nonsense"], 2, b"", {"d": OLD}),                   # the long invalid-timestamp report
+            ([d, "nonsense"], 2, b"velmaron: invalid timestamp: 'nonsense'\n", {"d": OLD}),  # the long report
             ([d, "/S"], 1, no_time, {"d/a": local(2003, 3, 3), "d/empty": OLD}),  # "Error 22" for the empty one
             ([d, "/S"] + GIVEN, 0, b"", {"d": GIVEN_TIME, "d/a": GIVEN_TIME, "d/empty": GIVEN_TIME}),
         ]

@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from harness import WINDOWS, TreeCase, local, mtime, run, set_mtime
+from harness import EOL, WINDOWS, TreeCase, local, mtime, run, set_mtime
 
 LOCALES = ["de_DE.UTF-8", "en_US.UTF-8", "sv_SE.UTF-8"]
 OLD = local(2020, 1, 1, 0, 0, 0)
@@ -48,7 +48,7 @@ class IsoTimestamps(TreeCase):
             for text in ["2010-02-29T10:00Z", "0000-01-01", "2010-07-15T25:00+01:00"]:
                 with self.subTest(locale=locale, text=text):
                     r = run([self.path("d"), text], locale=locale)
-                    self.assertTrue(r.out.startswith(b"Invalid timestamp: '" + text.encode() + b"'.\r\n\r\n"))
+                    self.assertTrue(r.out.startswith(b"Invalid timestamp: '" + text.encode() + b"'." + EOL * 2))
                     self.assertEqual(mtime(self.path("d")), OLD)
 
     def test_date_of_a_reference_file_like_touch_r(self):

@@ -13,7 +13,7 @@ import termios
 import time
 import unittest
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, local, mtime, run, set_mtime
+from harness import BIN, EOL, RUNNER, TZ, WINDOWS, TreeCase, local, mtime, run, set_mtime
 
 OLD = local(2001, 1, 1)
 FILE_TIME = local(2003, 3, 3)
@@ -46,7 +46,7 @@ class NamesThatAreNoText(TreeCase):
         shown = {os.path.join(b"t", n): e for n, e in names}
         r = run(["t", "/S", "/L"], cwd=self.root)
         self.assertEqual(r.code, 1)
-        lines = r.out.split(b"\r\n")
+        lines = r.out.split(EOL)
         self.assertEqual(lines.pop(), b"")
         expected = {b"03.03.2003 00:00:00  " + e for n, e in shown.items() if b"/empty-" not in n}
         expected |= {b"Error 22  " + e for n, e in shown.items() if b"/empty-" in n}
@@ -61,13 +61,13 @@ class NamesThatAreNoText(TreeCase):
                                  path)
         # The run writes the same escaped names on standard error.
         r = run(["t", "/S"], cwd=self.root)
-        self.assertEqual((r.code, r.out), (1, b"Error 22\r\n" * 2))
+        self.assertEqual((r.code, r.out), (1, (b"Error 22" + EOL) * 2))
         self.assertNotIn(b"\x1b", r.err)
         self.assertEqual(r.err.count(b"\n"), 2)
 
     def test_the_unchanged_mark_and_a_name_that_begins_with_it(self):
         self.make(["=old/f"], {"=old/f": FILE_TIME, "=old/": OLD})
-        cases = [(b"03.03.2003 00:00:00  $'=old'\r\n", False), (b"03.03.2003 00:00:00  =$'=old'\r\n", True)]
+        cases = [(b"03.03.2003 00:00:00  $'=old'" + EOL, False), (b"03.03.2003 00:00:00  =$'=old'" + EOL, True)]
         for listing, after_run in cases:
             if after_run:
                 self.assertEqual(run(["=old", "/S"], cwd=self.root).code, 0)
@@ -194,7 +194,7 @@ class ProgressLine(TreeCase):
     def test_a_long_run_shows_one_line_erased_before_every_other_and_at_the_end(self):
         code, out, screen = run_on_terminal([self.path("tree"), "/S", "/L"], 60, hold_seconds=1.5)
         self.assertEqual(code, 1)
-        self.assertEqual(out.count(b"\r\n"), 4002)
+        self.assertEqual(out.count(EOL), 4002)
         drawn = re.findall(rb"\r(\d+ directories done  [^\r]*)", screen)
         self.assertTrue(drawn, screen[:200])
         for text in drawn:

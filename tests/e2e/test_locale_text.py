@@ -6,7 +6,7 @@ import subprocess
 import unicodedata
 import unittest
 
-from harness import BIN, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
+from harness import BIN, EOL, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
 
 OLD = local(2020, 1, 1, 0, 0, 0)
 # Different months and weekdays, both halves of the day, the turn of the year.
@@ -79,6 +79,6 @@ class WhatFollowsTheTime(TreeCase):
             with self.subTest(text=text):
                 set_mtime(self.path("d"), OLD)
                 r = run([d, text])
-                expected = b"Invalid timestamp: '" + text.encode() + b"'.\r\n\r\n" + usage("DD.MM.YYYY HH:NN:SS")
+                expected = b"Invalid timestamp: '" + text.encode() + b"'." + EOL * 2 + usage("DD.MM.YYYY HH:NN:SS")
                 self.assertEqual((r.code, r.out), (2, expected))
                 self.assertEqual(mtime(self.path("d")), OLD)

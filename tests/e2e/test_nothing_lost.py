@@ -4,10 +4,11 @@ times of every other entry are read back exactly; so are the access times of
 directories where the file system keeps them."""
 import hashlib
 import os
+import re
 import stat
 import unittest
 
-from harness import WINDOWS, TreeCase, local, mtime, run
+from harness import EOL, WINDOWS, TreeCase, local, mtime, run
 
 NOBODY = 65534
 GIVEN = ["12.11.2008", "13:44"]
@@ -130,7 +131,7 @@ class NothingButDirectoryTimes(TreeCase):
                 os.utime(d, ns=(os.lstat(d).st_atime_ns, local(1997, 1, 1) * 10**9))
                 r = run([d] + options, stdin=stdin, timeout=60)
                 # The empty directories have no time of their own to take.
-                self.assertRegex(r.out, rb"\A(Error 22\r\n)*\Z")
+                self.assertRegex(r.out, rb"\A(Error 22" + re.escape(EOL) + rb")*\Z")
                 self.assertEqual(r.code, 1 if r.out else 0)
                 self.assertEqual(r.err.count(b"\n"), r.out.count(b"\n"))
                 self.assertNotEqual(mtime(d), local(1997, 1, 1), "the run set nothing")

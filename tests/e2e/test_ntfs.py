@@ -5,7 +5,7 @@ import os
 import shutil
 import unittest
 
-from harness import WINDOWS, TreeCase, local, mtime, quietly, run, set_mtime
+from harness import EOL, WINDOWS, TreeCase, local, mtime, quietly, run, set_mtime
 
 READ_ONLY, HIDDEN, SYSTEM, DIRECTORY, ARCHIVE = 0x01, 0x02, 0x04, 0x10, 0x20
 
@@ -94,7 +94,7 @@ class NtfsVolume(TreeCase):
         set_attributes(self.on_volume("only", "Thumbs.db"), ARCHIVE | HIDDEN | SYSTEM)
         set_mtime(self.on_volume("only"), local(2001, 1, 1))
         r = run([self.on_volume("only")])
-        self.assertEqual((r.code, r.out), (1, b"Error 22\r\n"))
+        self.assertEqual((r.code, r.out), (1, b"Error 22" + EOL))
         self.assertStderr(r.err, [(self.on_volume("only"), "no visible entry to take a time from; time kept")])
         self.assertEqual(mtime(self.on_volume("only")), local(2001, 1, 1))
 

@@ -14,7 +14,7 @@ import threading
 import time
 import unittest
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, echoed, local, mtime, set_mtime, usage
+from harness import BIN, EOL, RUNNER, TZ, WINDOWS, TreeCase, arg_path, echoed, local, mtime, set_mtime, usage
 
 if WINDOWS:
     from test_windows import windows_local as given_local
@@ -28,7 +28,7 @@ THREE_LINES = b"12.11.2008 13:44\nline 2\nline 3\n"
 
 
 def report(text):
-    return b"Invalid timestamp: " + echoed(text) + b".\r\n\r\n" + usage(GERMAN_HINT)
+    return b"Invalid timestamp: " + echoed(text) + b"." + EOL * 2 + usage(GERMAN_HINT)
 
 
 def start(args, stdin):

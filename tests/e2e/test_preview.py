@@ -5,11 +5,11 @@ import re
 import unittest
 from datetime import datetime
 
-from harness import WINDOWS, TreeCase, local, mtime, run
+from harness import EOL, WINDOWS, TreeCase, local, mtime, run
 
 OLD = local(2020, 1, 1, 0, 0, 0)
 NO_TIME = "no visible entry to take a time from; time kept"
-LINE = re.compile(rb"^(Error \d+|\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)  (=?)(.*)\r$")
+LINE = re.compile(rb"^(Error \d+|\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)  (=?)(.*)$")
 
 # Every folder carries a copy's date; "b" gets its time from a grandchild,
 # "empty" has none to take, ".hid" is hidden and not entered.
@@ -23,7 +23,7 @@ TIMES = {"a/x.jpg": local(2009, 9, 9, 9, 9, 9), "b/deep/y.jpg": local(2001, 2, 3
 def parse(out):
     """[(time text, unchanged, path)] in the order of the lines."""
     lines = []
-    for line in out.split(b"\n")[:-1]:
+    for line in out.split(EOL)[:-1]:
         m = LINE.match(line)
         assert m, line
         lines.append((m.group(1).decode(), m.group(2) == b"=", m.group(3).decode()))
@@ -92,7 +92,7 @@ class ListOnly(TreeCase):
         r = run([self.root, "/L", "/s"])
         self.assertEqual(r.code, 1)
         self.assertStderr(r.err, [(self.root + "/empty", NO_TIME)])
-        lines = r.out.split(b"\r\n")
+        lines = r.out.split(EOL)
         expected = [b"", ("09.09.2009 09:09:08  {0}/a".format(self.root)).encode()] + [
             line.format(self.root).encode() for line in
             ["03.02.2001 04:05:06  {0}/b/deep", "03.02.2001 04:05:06  {0}/b", "Error 22  {0}/empty",

@@ -138,8 +138,10 @@ class RawCommandLine(WindowsCase):
 
     def test_a_blank_in_an_unquoted_path_splits_it(self):
         self.make(["My Dir/", "My/"], {"My Dir/": local(2020, 1, 1), "My/": local(2020, 1, 1)})
-        code, out = self.velmaron("%s\\My Dir 01.06.2009" % arg_path(self.root))
-        # "Dir 01.06.2009" is no timestamp: the usage screen, nothing changed.
+        # "Dir 01.06.2009" is no timestamp: the usage screen and the refusal
+        # on standard error, nothing changed.
+        code, out = self.velmaron("%s\\My Dir 01.06.2009" % arg_path(self.root),
+                                  errors=[("invalid timestamp", "'Dir 01.06.2009'")])
         self.assertEqual(code, 2)
         self.assertTrue(out.startswith(b"Invalid timestamp: 'Dir 01.06.2009'.\r\n\r\nVELMARON"), out)
         self.assertEqual(mtime(self.path("My")), local(2020, 1, 1))

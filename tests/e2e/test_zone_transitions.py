@@ -12,7 +12,7 @@ from functools import lru_cache
 from datetime import datetime, timedelta, timezone
 from zoneinfo import ZoneInfo
 
-from harness import WINDOWS, TreeCase, mtime, run
+from harness import EOL, WINDOWS, TreeCase, mtime, run
 
 OLD = 978307200  # 2001-01-01 00:00 UTC
 ZONES = ["Europe/Berlin", "America/New_York", "America/Sao_Paulo", "Australia/Sydney",
@@ -180,7 +180,7 @@ class PreviewThenRun(TreeCase):
                     self.assertEqual(listing.code, 0, listing.err)
                     done = run_in(zone, [tree, "/S"] + options)
                     self.assertEqual(done.code, 0, done.err)
-                    lines = listing.out.decode().split("\r\n")[:-1]
+                    lines = listing.out.decode().split(EOL.decode())[:-1]
                     self.assertEqual(len(lines), len(before))
                     texts = {}
                     for line in lines:
@@ -194,7 +194,7 @@ class PreviewThenRun(TreeCase):
                         # Two different instants never read alike.
                         text = line[:line.index("  ")]
                         self.assertEqual(texts.setdefault(text, instant), instant, line)
-                    again = run_in(zone, [tree, "/S", "/L"] + options).out.decode().split("\r\n")[:-1]
+                    again = run_in(zone, [tree, "/S", "/L"] + options).out.decode().split(EOL.decode())[:-1]
                     in_place = [re.sub(r"  =?", "  =", line, count=1) for line in lines]
                     self.assertEqual(again, in_place)
 

@@ -17,20 +17,23 @@ struct Sink {
   }
 };
 
-TEST(BufferedOutput, OnAConsoleEachLineGoesOutAtItsEnd) {
-  Sink sink;
-  BufferedOutput out(sink.Get(), true);
-  out.Write("Error ");
-  out.Write("5");
-  EXPECT_TRUE(sink.writes.empty());
-  out.EndLine();
-  out.EndLine();
-  EXPECT_EQ(sink.writes, (std::vector<std::string>{"Error 5\r\n", "\r\n"}));
+TEST(BufferedOutput, OnAConsoleEachLineGoesOutAtItsEndAsTheSystemEndsIt) {
+  for (const std::string lineEnd : {"\n", "\r\n"}) {
+    SCOPED_TRACE(lineEnd.size());
+    Sink sink;
+    BufferedOutput out(sink.Get(), true, lineEnd);
+    out.Write("Error ");
+    out.Write("5");
+    EXPECT_TRUE(sink.writes.empty());
+    out.EndLine();
+    out.EndLine();
+    EXPECT_EQ(sink.writes, (std::vector<std::string>{"Error 5" + lineEnd, lineEnd}));
+  }
 }
 
 TEST(BufferedOutput, OtherwiseItGoesOutIn128ByteBlocksAndOnFlush) {
   Sink sink;
-  BufferedOutput out(sink.Get(), false);
+  BufferedOutput out(sink.Get(), false, "\r\n");
   const std::string line(100, 'x');
   out.Write(line);
   out.EndLine();
@@ -126,16 +129,11 @@ TEST(LineReader, CutsALineLongerThanTheLimitAndReadsNoFurther) {
     std::string rest;
   };
   const Case cases[] = {
-      {"abcd\nnext", "abcd", false, "next"},
-      {"abcd\r\nnext", "abcd", false, "next"},
-      {"abcd", "abcd", false, ""},
-      {"abcd\x1a", "abcd", false, ""},
-      {"ab\rc\n", "abc", false, ""},
-      {"\r\r\r\r\r\n", "", false, ""},
-      {"abcde\n", "abcd", true, "e\n"},
-      {"ab\rcd\n", "abc", true, "d\n"},
-      {"abcd\rx\n", "abcd", true, "x\n"},
-      {"\r\r\r\r\r\rx", "", true, "\rx"},
+      {"abcd\nnext", "abcd", false, "next"}, {"abcd\r\nnext", "abcd", false, "next"},
+      {"abcd", "abcd", false, ""},           {"abcd\x1a", "abcd", false, ""},
+      {"ab\rc\n", "abc", false, ""},         {"\r\r\r\r\r\n", "", false, ""},
+      {"abcde\n", "abcd", true, "e\n"},      {"ab\rcd\n", "abc", true, "d\n"},
+      {"abcd\rx\n", "abcd", true, "x\n"},    {"\r\r\r\r\r\rx", "", true, "\rx"},
   };
   for (const Case& c : cases) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{65536}}) {

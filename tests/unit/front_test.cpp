@@ -142,16 +142,38 @@ TEST(RunProgram, ArgumentScan) {
       {.Args = {"photos", "/P"}, .Input = "\n", .Photos = oldest, .LinesRead = 1},
       {.Args = {"photos", "/P", "/T"}, .Input = "31.12.2007 13:00\n", .Photos = now},
       {.Args = {"photos", "31.12.9999"}, .Photos = oldest},
-      // A timestamp that cannot be read makes the command line unusable.
-      {.Args = {"photos", "nonsense"}, .ExitCode = 2, .Output = invalid + "'nonsense'.\r\n\r\n"},
-      {.Args = {"photos", "dir2"}, .ExitCode = 2, .Output = invalid + "'dir2'.\r\n\r\n"},
-      {.Args = {"photos", "-s"}, .ExitCode = 2, .Output = invalid + "'-s'.\r\n\r\n"},
+      // A timestamp that cannot be read makes the command line unusable, on
+      // standard error too, for a script that keeps only that.
+      {.Args = {"photos", "nonsense"},
+       .ExitCode = 2,
+       .Output = invalid + "'nonsense'.\r\n\r\n",
+       .ErrorLines = {"velmaron: invalid timestamp: 'nonsense'"}},
+      {.Args = {"photos", "dir2"},
+       .ExitCode = 2,
+       .Output = invalid + "'dir2'.\r\n\r\n",
+       .ErrorLines = {"velmaron: invalid timestamp: 'dir2'"}},
+      {.Args = {"photos", "-s"},
+       .ExitCode = 2,
+       .Output = invalid + "'-s'.\r\n\r\n",
+       .ErrorLines = {"velmaron: invalid timestamp: '-s'"}},
       {.Args = {"photos", "/P"},
        .Input = "12.11.2008\t13:44\n",
        .ExitCode = 2,
        // A tab is no blank to a terminal: the echo escapes it.
        .Output = invalid + "$'12.11.2008\\t13:44'.\r\n\r\n",
-       .LinesRead = 1},
+       .LinesRead = 1,
+       .ErrorLines = {"velmaron: invalid timestamp: $'12.11.2008\\t13:44'"}},
+      // A line far too long for a time is named by its beginning and size.
+      {.Args = {"photos", "/P"},
+       .Input = std::string(300, 'x') + "\n",
+       .ExitCode = 2,
+       .Output = invalid + "'" + std::string(300, 'x') + "'.\r\n\r\n",
+       .LinesRead = 1,
+       .ErrorLines = {"velmaron: invalid timestamp: '" + std::string(200, 'x') + "'... (300 bytes)"}},
+      {.Args = {"photos", "it's", "noon"},
+       .ExitCode = 2,
+       .Output = invalid + "'it's noon'.\r\n\r\n",
+       .ErrorLines = {"velmaron: invalid timestamp: $'it\\'s noon'"}},
       {.Args = {"--help"}, .Output = "usage"},
       {.Args = {"photos", "-h"}, .Output = "usage"},
       {.Args = {"/abs/photos"}, .ExitCode = 1, .ErrorLines = {"velmaron: /abs/photos: " + missing}},
@@ -187,13 +209,15 @@ TEST(RunProgram, ArgumentScan) {
 
 // The root is refused for /S before anything is read, the piped line
 // included; its own time alone, or --no-preserve-root, is allowed. The long
-// options are options only where the platform takes them.
+// options, and "--" that ends them, are options only where the platform
+// takes them.
 TEST(RunProgram, TheRootAndTheLongOptions) {
   struct Case {
     std::vector<std::string> Args;
     bool LongOptions = true;
     int ExitCode = 0;
-    bool Set = false;  // photos got the given time
+    bool Set = false;     // photos got the given time
+    bool Screen = false;  // the invalid-timestamp report and usage on standard output
     int LinesRead = 0;
     std::vector<std::string> ErrorLines = {};
   };
@@ -209,7 +233,41 @@ TEST(RunProgram, TheRootAndTheLongOptions) {
       {.Args = {"photos", "/S", "--No-Preserve-Root", "/P"}, .Set = true, .LinesRead = 1},
       {.Args = {"photos", "--quiet", "--one-file-system", "31.12.2007"}, .Set = true},
       // Where they are no options they are plain words: here, the timestamp.
-      {.Args = {"photos", "--quiet"}, .LongOptions = false, .ExitCode = 2},
+      {.Args = {"photos", "--quiet"},
+       .LongOptions = false,
+       .ExitCode = 2,
+       .Screen = true,
+       .ErrorLines = {"velmaron: invalid timestamp: '--quiet'"}},
+      // A slip in a long option is named, not read as a time or a directory.
+      {.Args = {"photos", "--quite"}, .ExitCode = 2, .ErrorLines = {"velmaron: --quite: unknown option"}},
+      {.Args = {"--one-file-systems", "photos", "/S"},
+       .ExitCode = 2,
+       .ErrorLines = {"velmaron: --one-file-systems: unknown option"}},
+      {.Args = {"--x", "--y"}, .ExitCode = 2, .ErrorLines = {"velmaron: --x: unknown option"}},
+      // After "--" every word is plain: the directory, then the time.
+      {.Args = {"--", "photos", "31.12.2007"}, .Set = true},
+      {.Args = {"photos", "--", "31.12.2007"}, .Set = true},
+      {.Args = {"photos", "--", "--quiet"},
+       .ExitCode = 2,
+       .Screen = true,
+       .ErrorLines = {"velmaron: invalid timestamp: '--quiet'"}},
+      {.Args = {"photos", "--", "/P"},
+       .ExitCode = 2,
+       .Screen = true,
+       .ErrorLines = {"velmaron: invalid timestamp: '/P'"}},
+      {.Args = {"photos", "--", "--help"},
+       .ExitCode = 2,
+       .Screen = true,
+       .ErrorLines = {"velmaron: invalid timestamp: '--help'"}},
+      {.Args = {"--", "/abs/other"},
+       .ExitCode = 1,
+       .ErrorLines = {"velmaron: /abs/other: The system cannot find the path specified"}},
+      // Where "/" starts the options, "--" is a word like any other.
+      {.Args = {"photos", "--", "31.12.2007"},
+       .LongOptions = false,
+       .ExitCode = 2,
+       .Screen = true,
+       .ErrorLines = {"velmaron: invalid timestamp: '-- 31.12.2007'"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Label(c.Args));
@@ -223,11 +281,12 @@ TEST(RunProgram, TheRootAndTheLongOptions) {
     EXPECT_EQ(world.disk.TimeOf("photos"), c.Set ? PackDosDate(2007, 12, 31, 0, 0, 0) : kPhotosBefore);
     EXPECT_EQ(world.console.linesRead, c.LinesRead);
     EXPECT_EQ(world.errorLines, c.ErrorLines);
+    EXPECT_EQ(world.console.output.empty(), !c.Screen);
     // The directory checked is the one opened for the walk, opened once.
-    EXPECT_EQ(world.disk.OpenedNamed(), std::vector<std::string>{"photos"});
-    if (c.ExitCode == 2 && !c.ErrorLines.empty()) {
-      EXPECT_EQ(world.console.output, "");
+    if (c.Set || c.ErrorLines == std::vector<std::string>{refused}) {
+      EXPECT_EQ(world.disk.OpenedNamed(), std::vector<std::string>{"photos"});
     }
+    EXPECT_LE(world.disk.OpenedNamed().size(), 1u);
   }
 }
 
