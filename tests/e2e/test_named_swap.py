@@ -10,8 +10,8 @@ import subprocess
 import threading
 import unittest
 
-from harness import BIN, RUNNER, WINDOWS, TreeCase, can_run, local, mtime, set_mtime
-from test_root_and_mounts import GIVEN_ISO, GIVEN_SECONDS, PRIVATE, shared_libraries
+from harness import BIN, RUNNER, WINDOWS, TreeCase, local, mtime, set_mtime
+from test_root_and_mounts import GIVEN_ISO, GIVEN_SECONDS, PRIVATE, make_jail
 
 OLD = local(2001, 1, 1)
 IN_OPEN = 0x20
@@ -107,17 +107,7 @@ class NamedDirectoryTurnedIntoTheRoot(TreeCase):
 
     def setUp(self):
         super().setUp()
-        if os.geteuid() != 0 or RUNNER:
-            self.skipTest("needs root for chroot and a private mount namespace")
-        if not can_run(PRIVATE + ["true"]):
-            self.skipTest("no private mount namespace here")
-        self.jail = self.path("jail")
-        os.makedirs(os.path.join(self.jail, "proc"))
-        shutil.copy2(BIN, os.path.join(self.jail, "velmaron"))
-        for lib in shared_libraries(BIN):
-            inside = os.path.join(self.jail, lib.lstrip("/"))
-            os.makedirs(os.path.dirname(inside), exist_ok=True)
-            shutil.copy2(lib, inside)
+        make_jail(self)
         os.makedirs(os.path.join(self.jail, "r1", "r2"))
 
     def test_the_jails_root_is_never_walked(self):

@@ -25,21 +25,28 @@ def shared_libraries(binary):
     return sorted(set(re.findall(r"(/\S+) \(0x", listing)))
 
 
+def make_jail(case):
+    """case.jail: a folder to chroot into, holding the program as /velmaron,
+    the libraries it loads and an empty /proc; the case is skipped where no
+    jail can be had."""
+    if os.geteuid() != 0 or RUNNER:
+        case.skipTest("needs root for chroot and a private mount namespace")
+    if not can_run(PRIVATE + ["true"]):
+        case.skipTest("no private mount namespace here")
+    case.jail = case.path("jail")
+    os.makedirs(os.path.join(case.jail, "proc"))
+    shutil.copy2(BIN, os.path.join(case.jail, "velmaron"))
+    for lib in shared_libraries(BIN):
+        inside = os.path.join(case.jail, lib.lstrip("/"))
+        os.makedirs(os.path.dirname(inside), exist_ok=True)
+        shutil.copy2(lib, inside)
+
+
 @unittest.skipIf(WINDOWS, "a POSIX root; Windows drives have roots of their own")
 class TheRoot(TreeCase):
     def setUp(self):
         super().setUp()
-        if os.geteuid() != 0 or RUNNER:
-            self.skipTest("needs root for chroot and a private mount namespace")
-        if not can_run(PRIVATE + ["true"]):
-            self.skipTest("no private mount namespace here")
-        self.jail = self.path("jail")
-        os.makedirs(os.path.join(self.jail, "proc"))
-        shutil.copy2(BIN, os.path.join(self.jail, "velmaron"))
-        for lib in shared_libraries(BIN):
-            inside = os.path.join(self.jail, lib.lstrip("/"))
-            os.makedirs(os.path.dirname(inside), exist_ok=True)
-            shutil.copy2(lib, inside)
+        make_jail(self)
         os.makedirs(os.path.join(self.jail, "a", "b"))
         with open(os.path.join(self.jail, "a", "b", "f"), "wb") as f:
             f.write(b"x")
