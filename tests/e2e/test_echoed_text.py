@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from harness import WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
+from harness import EOL, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2020, 1, 1)
@@ -25,7 +25,7 @@ CASES = [
 
 
 def report(echo):
-    return b"Invalid timestamp: " + echo + b".\r\n\r\n" + usage(GERMAN_HINT)
+    return b"Invalid timestamp: " + echo + b"." + EOL * 2 + usage(GERMAN_HINT)
 
 
 class EchoedTimestamp(TreeCase):
@@ -68,7 +68,7 @@ class NamesWithFormatControls(TreeCase):
         r = run([self.root, "/S", "/L"])
         for name, escaped in names.items():
             with self.subTest(name=name):
-                line = b"01.06.2009 12:00:00  $'" + os.fsencode(self.root) + b"/" + escaped + b"'\r\n"
+                line = b"01.06.2009 12:00:00  $'" + os.fsencode(self.root) + b"/" + escaped + b"'" + EOL
                 self.assertIn(line, r.out)
                 self.assertNotIn(name.encode(), r.out)
 

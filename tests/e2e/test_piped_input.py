@@ -228,7 +228,7 @@ class SixteenMebibytes(TreeCase):
         counted in place rather than in a 64 MiB copy of what is expected."""
         if byte != b"\0":
             return out == report(byte * LIMIT)
-        head, tail = b"Invalid timestamp: $'", b"'.\r\n\r\n" + usage(GERMAN_HINT)
+        head, tail = b"Invalid timestamp: $'", b"'." + EOL * 2 + usage(GERMAN_HINT)
         return (out.startswith(head) and out.endswith(tail) and len(out) == len(head) + 4 * LIMIT + len(tail)
                 and out.count(b"\\x00") == LIMIT)
 
