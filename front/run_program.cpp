@@ -225,7 +225,7 @@ void ReportInvalidStamp(ProgramHost& host, const ProgramState& state) {
   // Typed or piped text may hold a line end or an escape sequence: echoed
   // raw, it could forge a line of output or drive the terminal.
   host.Con.Write("Invalid timestamp: ");
-  host.Con.Write(EchoedText(state.StampText));
+  WriteEchoedText(state.StampText, [&](std::string_view piece) { host.Con.Write(piece); });
   host.Con.Write(".");
   host.Con.EndLine();
   host.Con.EndLine();

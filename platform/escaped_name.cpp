@@ -1,6 +1,7 @@
 #include "platform/escaped_name.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/utf8_bytes.h"
 
@@ -74,10 +75,11 @@ void AppendEscapedByte(std::string& out, unsigned char byte) {
   }
 }
 
-}  // namespace
-
-std::string QuotedName(std::string_view name) {
-  std::string out = "$'";
+// The $'...' form of name into out, handed to flush whenever out has grown
+// past `piece` bytes (never, for SIZE_MAX), and out left with the rest.
+template <typename Flush>
+void QuoteInto(std::string_view name, std::string& out, std::size_t piece, Flush flush) {
+  out += "$'";
   for (std::size_t pos = 0; pos < name.size();) {
     const std::size_t safe = TextCharLength(name, pos);
     const auto byte = static_cast<unsigned char>(name[pos]);
@@ -88,8 +90,19 @@ std::string QuotedName(std::string_view name) {
       out.append(name, pos, safe);
       pos += safe;
     }
+    if (out.size() >= piece) {
+      flush(out);
+      out.clear();
+    }
   }
   out += '\'';
+}
+
+}  // namespace
+
+std::string QuotedName(std::string_view name) {
+  std::string out;
+  QuoteInto(name, out, SIZE_MAX, [](const std::string&) {});
   return out;
 }
 
@@ -102,6 +115,19 @@ std::string EscapedName(std::string_view name) {
 // begins with.
 std::string EchoedText(std::string_view text) {
   return IsPlainText(text) ? "'" + std::string(text) + "'" : QuotedName(text);
+}
+
+void WriteEchoedText(std::string_view text, const std::function<void(std::string_view)>& write) {
+  if (IsPlainText(text)) {
+    write("'");
+    write(text);
+    write("'");
+    return;
+  }
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string piece;
+  QuoteInto(text, piece, kPiece, [&](const std::string& full) { write(full); });
+  write(piece);
 }
 
 }  // namespace velmaron

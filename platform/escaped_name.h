@@ -3,6 +3,7 @@
 // in the quoted form of the shell ($'...') that gives the name back exactly.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,8 @@ std::string QuotedName(std::string_view name);
 // 'text' between plain quotes when it holds only text, else the $'...' form,
 // so that an echo is always one line and sends the terminal only text.
 std::string EchoedText(std::string_view text);
+// The same, handed to write a piece at a time: a text of many MiB (a file
+// piped in by mistake) costs no copy of four times its size.
+void WriteEchoedText(std::string_view text, const std::function<void(std::string_view)>& write);
 
 }  // namespace velmaron

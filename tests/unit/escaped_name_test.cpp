@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/escaped_name.h"
 
 namespace velmaron {
@@ -75,6 +77,25 @@ TEST(EchoedText, PlainQuotesForTextTheQuotedFormOtherwise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(EchoedText(c.text), c.echoed);
+  }
+}
+
+// Written a piece at a time, a long echo is the same bytes, with no character
+// cut where a piece ends, and no piece much larger than the bound.
+TEST(EchoedText, WrittenInPiecesIsTheSameEcho) {
+  std::string mixed;
+  for (int i = 0; i < 40000; ++i) mixed += i % 7 == 0 ? "\xe2\x82\xac\x01" : "ab\xc3\xa9";
+  for (const std::string& text : {std::string(300000, '\0'), mixed, std::string("plain text")}) {
+    std::string written;
+    std::size_t largest = 0;
+    WriteEchoedText(text, [&](std::string_view piece) {
+      written += piece;
+      largest = std::max(largest, piece.size());
+    });
+    EXPECT_EQ(written, EchoedText(text));
+    if (text.size() > 1000) {
+      EXPECT_LT(largest, std::size_t{65536 + 16});
+    }
   }
 }
 
