@@ -187,29 +187,20 @@ DirectoryWindow::Level* DirectoryWindow::Descend(const std::string& path) {
 }
 
 // Goes down the levels of path from `start` on as far as the walk holds each
-// of them: those on the way keep only their identity (they are reopened from
-// their child, and checked, on the way back up), the deepest is opened from
-// the held descriptor, without a request to the file system.
+// of them, noting only their identity and listing: whichever is used next is
+// taken up from the walk's hold by EnsureOpen, without a request to the file
+// system.
 void DirectoryWindow::JumpAlongHeld(const std::string& path, std::size_t start) {
-  std::vector<std::pair<std::size_t, std::shared_ptr<const HeldDirectories::Held>>> way;
   for (;;) {
     const std::size_t end = path.find('/', start);
-    auto held = shared_->Find(path.substr(0, end));
-    if (!held) break;
-    way.emplace_back(end, std::move(held));
-    if (end == std::string::npos) break;
+    std::string level = path.substr(0, end);
+    const auto held = shared_->Find(level);
+    if (!held) return;
+    std::string name = level.substr(levels_.back().path.size() + 1);
+    levels_.push_back(Level{std::move(level), std::move(name), -1, held->dev, held->ino, held->listing});
+    if (end == std::string::npos) return;
     start = end + 1;
   }
-  if (way.empty()) return;
-  const int fd = WithDescriptor([&] { return fcntl(way.back().second->fd, F_DUPFD_CLOEXEC, 0); });
-  if (fd < 0) return;
-  for (const auto& [end, held] : way) {
-    const std::string level = path.substr(0, end);
-    const std::size_t parentEnd = levels_.back().path.size();
-    levels_.push_back(Level{level, level.substr(parentEnd + 1), -1, held->dev, held->ino, held->listing});
-  }
-  levels_.back().fd = fd;
-  TrimOpenLevels();
 }
 
 // Leaves `depth` on top, reopening each ancestor on the way up from its child
