@@ -47,7 +47,8 @@ bool Unambiguous(const TFormatSettings& s) {
                        s.TimePMString.find(s.TimeAMString) == std::string::npos;
   const bool twelveHour = s.LongTimeFormat.find("AMPM") != std::string::npos;
   return standard && Readable(s.DateSeparator) && Readable(s.TimeSeparator) &&
-         s.DateSeparator != s.TimeSeparator && (markers || (!twelveHour && s.TimeAMString.empty() && s.TimePMString.empty())) &&
+         s.DateSeparator != s.TimeSeparator &&
+         (markers || (!twelveHour && s.TimeAMString.empty() && s.TimePMString.empty())) &&
          std::string("apAP").find(s.TimeSeparator[0]) == std::string::npos;
 }
 
@@ -62,11 +63,13 @@ void RoundTrip(fuzz::ByteReader& in, const TFormatSettings& settings, int curren
   try {
     read = ParseStamp(text, settings, currentYear);
   } catch (const EConvertError&) {
-    fuzz::Fail("refused its own default form", text + " (" + settings.ShortDateFormat + " " +
-                                                   settings.LongTimeFormat + " [" + settings.DateSeparator +
-                                                   settings.TimeSeparator + settings.DecimalSeparator + "])");
+    fuzz::Fail("refused its own default form",
+               text + " (" + settings.ShortDateFormat + " " + settings.LongTimeFormat + " [" +
+                   settings.DateSeparator + settings.TimeSeparator + settings.DecimalSeparator +
+                   "] markers [" + settings.TimeAMString + "|" + settings.TimePMString + "])");
   }
-  if (read != moment) fuzz::Fail("read its own default form as another moment", text + " (" + settings.ShortDateFormat + ")");
+  if (read != moment)
+    fuzz::Fail("read its own default form as another moment", text + " (" + settings.ShortDateFormat + ")");
 }
 
 void CheckIso(const std::string& text) {

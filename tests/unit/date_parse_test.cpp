@@ -238,14 +238,17 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
 }
 
 // Markers that begin alike, or differ only in case: the text means the one it
-// spells out in full, else the one it spells exactly, else nothing.
+// spells out in full, else the one it spells exactly, else the locale's own
+// over the English stand-in, else nothing.
 TEST(ParseStamp, MarkersThatBeginAlikeOrDifferOnlyInCase) {
   const TFormatSettings prefix = WithMarkers("V", "VV");
   const TFormatSettings cased = WithMarkers("ab", "AB");
+  const TFormatSettings swapped = WithMarkers("PM", "AM");
   const AcceptedCase cases[] = {
-      {"1:30 VV", prefix, {0, 0, 0, 13, 30}}, {"1:30 vv", prefix, {0, 0, 0, 13, 30}},
-      {"VV 1:30", prefix, {0, 0, 0, 13, 30}}, {"1:30 V", prefix, {0, 0, 0, 1, 30}},
-      {"1:30 AB", cased, {0, 0, 0, 13, 30}},  {"AB 1:30", cased, {0, 0, 0, 13, 30}},
+      {"1:30 AM", swapped, {0, 0, 0, 13, 30}}, {"PM 1:30", swapped, {0, 0, 0, 1, 30}},
+      {"1:30 VV", prefix, {0, 0, 0, 13, 30}},  {"1:30 vv", prefix, {0, 0, 0, 13, 30}},
+      {"VV 1:30", prefix, {0, 0, 0, 13, 30}},  {"1:30 V", prefix, {0, 0, 0, 1, 30}},
+      {"1:30 AB", cased, {0, 0, 0, 13, 30}},   {"AB 1:30", cased, {0, 0, 0, 13, 30}},
       {"1:30 ab", cased, {0, 0, 0, 1, 30}},
   };
   for (const AcceptedCase& c : cases) ExpectAccepted(c);
