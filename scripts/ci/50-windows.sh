@@ -11,7 +11,7 @@ for arch in i686 x86_64; do
 done
 # Both carry the version resource and the manifest; the 64-bit one is read
 # back through the Windows API under Wine below.
-bash scripts/ci/check-windows-resources.sh build/win32/velmaron.exe
+bash scripts/helpers/check-windows-resources.sh build/win32/velmaron.exe
 
 wine=$(command -v wine64 || true)
 [[ -n $wine ]] || wine=/usr/lib/wine/wine64
@@ -44,7 +44,7 @@ echo "wine prefix ready in $((SECONDS - start)) s"
 # The helpers of this server session start now, in the suite's usual locale;
 # the harness waits for them to settle before its first run.
 "$wine" cmd /c exit </dev/null
-bash scripts/ci/check-windows-resources.sh build/win64/velmaron.exe "$wine"
+bash scripts/helpers/check-windows-resources.sh build/win64/velmaron.exe "$wine"
 
 # VELMARON_WINE_TESTS may name fewer tests (unittest names), as the stress
 # script does to leave out the slow 8 and 16 MiB piped lines.
@@ -62,4 +62,4 @@ echo "names under wine: $((SECONDS - start)) s"
 
 # The downloads: reproducible exes, zips, sums and manifests; the exe from its zip runs.
 cd "$root"
-VELMARON_WINE=$wine bash scripts/ci/check-windows-package.sh -DVELMARON_WERROR=ON
+VELMARON_WINE=$wine bash scripts/helpers/check-windows-package.sh -DVELMARON_WERROR=ON

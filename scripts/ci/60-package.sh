@@ -107,4 +107,4 @@ rm -f "${log}"
 note "blhc: the Release build's $(wc -l <<<"${compiles}") compiles and its link are hardened; a given level stands"
 
 # --- 4. The Debian package: dpkg-buildpackage on debian/.
-bash scripts/ci/debian-package.sh
+bash scripts/helpers/debian-package.sh

@@ -1,6 +1,6 @@
 // Reads an executable's version resource and manifest the way Windows does
 // (GetFileVersionInfo, CreateActCtx) and prints what it finds, one
-// "name=value" per line, for scripts/ci/check-windows-resources.sh.
+// "name=value" per line, for scripts/helpers/check-windows-resources.sh.
 //
 //   resource_probe.exe <path of an .exe>
 #include <windows.h>

@@ -8,7 +8,7 @@
 # multiarch machine. The overlays vanish with the namespace, so the machine
 # itself is never changed, which is checked too.
 #
-#   bash scripts/ci/test-throwaway-install.sh <velmaron_VERSION_ARCH.deb>
+#   bash scripts/helpers/test-throwaway-install.sh <velmaron_VERSION_ARCH.deb>
 #
 # Needs root for the mount namespace and the overlays (a user namespace does
 # not do: the mapped root may not write the machine's root-owned /var/lib/dpkg

@@ -4,7 +4,7 @@
 # in the file (objdump, wrestool), then, given a Wine loader, as Windows reads
 # them (tests/win32/resource_probe.cpp under Wine).
 #
-#   bash scripts/ci/check-windows-resources.sh <velmaron.exe> [wine64]
+#   bash scripts/helpers/check-windows-resources.sh <velmaron.exe> [wine64]
 #
 # Needs MinGW-w64 binutils, wrestool (icoutils) and python3; with Wine also
 # x86_64-w64-mingw32-g++ and a WINEPREFIX that is ready.
@@ -35,7 +35,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "${work}"' EXIT
 wrestool -x --raw --type=24 --name=1 "${exe}" >"${work}/manifest.xml"
 wrestool -x --raw --type=16 --name=1 "${exe}" >"${work}/version.bin"
-checker=(python3 "${root}/scripts/ci/check_windows_resources.py" "${version}" "${work}/manifest.xml" "${work}/version.bin")
+checker=(python3 "${root}/scripts/helpers/check-windows-resources.py" "${version}" "${work}/manifest.xml" "${work}/version.bin")
 "${checker[@]}" || fail "the resources are wrong (above)"
 echo "check-windows-resources: ${exe##*/} (${triplet%%-*}): console program, version ${version}, manifest asInvoker for Windows 7 to 11"
 

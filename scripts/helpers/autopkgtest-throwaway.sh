@@ -6,7 +6,7 @@
 # all of that lands in the overlays and vanishes with the namespace, so the
 # machine's packages stay as they were (checked at the end).
 #
-#   bash scripts/ci/autopkgtest-throwaway.sh <velmaron_VERSION_ARCH.deb> <source tree> <output dir>
+#   bash scripts/helpers/autopkgtest-throwaway.sh <velmaron_VERSION_ARCH.deb> <source tree> <output dir>
 #
 # Needs root (the namespace and the overlays; the tests are needs-root too),
 # unshare from util-linux and autopkgtest with apt-utils (10-deps.sh). The

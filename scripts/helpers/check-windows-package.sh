@@ -5,7 +5,7 @@
 # .sha256 files and both manifests carry the zips' hashes; given a Wine
 # loader, the 64-bit exe taken out of its zip runs.
 #
-#   bash scripts/ci/check-windows-package.sh [cmake options...]
+#   bash scripts/helpers/check-windows-package.sh [cmake options...]
 #
 # VELMARON_WINE names the Wine loader (with a WINEPREFIX that is ready).
 set -euo pipefail

@@ -2,7 +2,7 @@
 """Checks that a Debian copyright file is machine-readable (DEP-5) and carries
 the licence of LICENSE word for word.
 
-  check_dep5_copyright.py COPYRIGHT LICENSE
+  check-dep5-copyright.py COPYRIGHT LICENSE
 
 An AssertionError (exit status 1) names what is wrong.
 """

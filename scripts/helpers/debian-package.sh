@@ -10,7 +10,7 @@
 # installs, runs and purges in a throwaway dpkg root, also on a multiarch
 # machine, leaving an installed velmaron alone.
 #
-#   bash scripts/ci/debian-package.sh        (from 60-package.sh)
+#   bash scripts/helpers/debian-package.sh        (from 60-package.sh)
 #
 # Nothing is written beside the clone nor onto the machine: builds happen in
 # a temporary folder, installs in overlays that vanish. VELMARON_DEB_BUILD_OPTIONS
@@ -100,14 +100,14 @@ compiles="$(grep -cE -- ' -c [^ ]*/(front|engine|platform)/[^ ]*\.cpp$' "${scrat
 note "blhc: ${compiles} compiles and the link hardened by dpkg-buildflags, none by the project's own flags"
 
 # --- 4. What the package holds.
-bash scripts/ci/check-deb-contents.sh "${deb}"
+bash scripts/helpers/check-deb-contents.sh "${deb}"
 
 # --- 5. debian/tests with Debian's runner, in a throwaway root (needs root);
 # without root, the suite against the package's files, unpacked.
 src="${scratch}/tree/velmaron-${version}"
 if [[ "$(id -u)" -eq 0 ]]; then
   started=$SECONDS
-  bash scripts/ci/autopkgtest-throwaway.sh "${deb}" "${src}" "${scratch}/autopkgtest"
+  bash scripts/helpers/autopkgtest-throwaway.sh "${deb}" "${src}" "${scratch}/autopkgtest"
   note "autopkgtest took $((SECONDS - started)) s"
 else
   unpacked="${scratch}/unpacked"
@@ -125,11 +125,11 @@ fi
 # --- 6. Install, run and purge, away from the machine's own dpkg database;
 # the machine's own velmaron (if any) stays, which the second script proves
 # with a stand-in, on a machine with a second architecture.
-bash scripts/ci/throwaway-install.sh "${deb}"
+bash scripts/helpers/throwaway-install.sh "${deb}"
 if [[ "$(id -u)" -eq 0 ]]; then
-  bash scripts/ci/test-throwaway-install.sh "${deb}"
+  bash scripts/helpers/test-throwaway-install.sh "${deb}"
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  sudo -n bash scripts/ci/test-throwaway-install.sh "${deb}"
+  sudo -n bash scripts/helpers/test-throwaway-install.sh "${deb}"
 else
   note "SKIPPED: the proof that an installed velmaron is left alone needs root or password-less sudo"
 fi

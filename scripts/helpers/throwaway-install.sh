@@ -3,7 +3,7 @@
 # throwaway dpkg root: the machine's own packages and files stay as they
 # were, whether or not velmaron is installed on it. Fails when they do not.
 #
-#   bash scripts/ci/throwaway-install.sh <velmaron_VERSION_ARCH.deb>
+#   bash scripts/helpers/throwaway-install.sh <velmaron_VERSION_ARCH.deb>
 #
 # Needs dpkg, dpkg-deb, dpkg-query and man; runs as root or as a user.
 set -euo pipefail

@@ -4,7 +4,7 @@
 # in DEP-5 form with LICENSE word for word, the changelog of this version and
 # the completion files; nothing but directories and plain files.
 #
-#   bash scripts/ci/check-deb-contents.sh <velmaron_VERSION_ARCH.deb>
+#   bash scripts/helpers/check-deb-contents.sh <velmaron_VERSION_ARCH.deb>
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -77,7 +77,7 @@ man_check "${unpacked}/usr/share/man/man1/velmaron.1.gz"
 # The copyright file is machine-readable (DEP-5) and carries the licence of
 # LICENSE word for word; the changelog is gzip -9n and names this version.
 doc="${unpacked}/usr/share/doc/velmaron"
-python3 scripts/ci/check_dep5_copyright.py "${doc}/copyright" LICENSE \
+python3 scripts/helpers/check-dep5-copyright.py "${doc}/copyright" LICENSE \
   || fail "usr/share/doc/velmaron/copyright does not hold LICENSE in DEP-5 form"
 gzip -dc "${doc}/changelog.gz" >"${unpacked}/changelog"
 [[ "$(dpkg-parsechangelog -l "${unpacked}/changelog" -S Version)" == "${version}" ]] \

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks velmaron.exe's version resource and application manifest.
 
-  check_windows_resources.py VERSION MANIFEST.xml VERSIONINFO.bin [PROBE.txt]
+  check-windows-resources.py VERSION MANIFEST.xml VERSIONINFO.bin [PROBE.txt]
 
 MANIFEST.xml and VERSIONINFO.bin are the raw resources (wrestool --raw);
 PROBE.txt, when given, is what tests/win32/resource_probe.exe printed under
@@ -117,7 +117,7 @@ def main():
     if len(sys.argv) == 5:
         check_probe(sys.argv[4], version, strings)
     for problem in problems:
-        print("check_windows_resources:", problem, file=sys.stderr)
+        print("check-windows-resources:", problem, file=sys.stderr)
     sys.exit(1 if problems else 0)
 
 
