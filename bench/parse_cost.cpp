@@ -7,9 +7,9 @@
 #include <ctime>
 #include <string>
 
-#include "platform/date_format.h"
-#include "platform/date_parse.h"
-#include "platform/posix/posix_settings.h"
+#include "platform/datetext/date_format.h"
+#include "platform/datetext/date_parse.h"
+#include "platform/posix/locale_settings.h"
 
 using namespace velmaron;
 

@@ -5,13 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-${root}/build/bench}"
-if [[ ! -f "${build}/libvelmaron_core.a" ]]; then
-  cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF >/dev/null
-  cmake --build "${build}" --target velmaron_core -j"$(nproc)" >/dev/null
-fi
-work="$(mktemp -d)"
-trap 'rm -rf "${work}"' EXIT
-"${CXX:-c++}" -std=c++20 -O2 -I"${root}" "${root}/bench/parse_cost.cpp" "${build}/libvelmaron_core.a" \
-  -o "${work}/parse_cost"
-TZ=UTC "${work}/parse_cost" C de_DE.UTF-8 en_US.UTF-8 ja_JP.UTF-8 ko_KR.UTF-8 nb_NO.UTF-8 ar_EG.UTF-8 \
+cmake -S "${root}" -B "${build}" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF >/dev/null
+cmake --build "${build}" --target velmaron_parse_cost -j"$(nproc)" >/dev/null
+TZ=UTC "${build}/bench/velmaron_parse_cost" C de_DE.UTF-8 en_US.UTF-8 ja_JP.UTF-8 ko_KR.UTF-8 nb_NO.UTF-8 ar_EG.UTF-8 \
   fa_IR lzh_TW my_MM

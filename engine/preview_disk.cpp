@@ -1,6 +1,6 @@
 #include "engine/preview_disk.h"
 
-#include "platform/date_format.h"
+#include "platform/datetext/date_format.h"
 
 namespace velmaron {
 

@@ -11,7 +11,7 @@
 
 #include "engine/reporter.h"
 #include "platform/disk_interface.h"
-#include "platform/settings.h"
+#include "platform/datetext/settings.h"
 #include "platform/worker_threads.h"
 
 namespace velmaron {

@@ -1,6 +1,6 @@
 #include "front/printers.h"
 
-#include "platform/escaped_name.h"
+#include "platform/text/escaped_name.h"
 
 namespace velmaron {
 

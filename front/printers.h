@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/reporter.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
+#include "platform/console/console.h"
+#include "platform/console/diagnostics.h"
 
 namespace velmaron {
 

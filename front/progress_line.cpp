@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/utf8_bytes.h"
+#include "platform/text/utf8_bytes.h"
 
 namespace velmaron {
 

@@ -12,9 +12,9 @@
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
-#include "platform/ascii_text.h"
-#include "platform/date_format.h"
-#include "platform/escaped_name.h"
+#include "platform/text/ascii_text.h"
+#include "platform/datetext/date_format.h"
+#include "platform/text/escaped_name.h"
 #include "platform/host.h"
 
 namespace velmaron {

@@ -9,12 +9,12 @@
 #include "front/progress_line.h"
 #include "front/typed_stamp.h"
 #include "front/usage_screen.h"
-#include "platform/console.h"
-#include "platform/diagnostics.h"
+#include "platform/console/console.h"
+#include "platform/console/diagnostics.h"
 #include "platform/disk_interface.h"
 #include "platform/local_moment.h"
-#include "platform/settings.h"
-#include "platform/stamp.h"
+#include "platform/datetext/settings.h"
+#include "platform/time/stamp.h"
 
 namespace velmaron {
 

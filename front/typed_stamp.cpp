@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/date_parse.h"
-#include "platform/iso8601.h"
+#include "platform/datetext/date_parse.h"
+#include "platform/datetext/iso8601.h"
 
 namespace velmaron {
 

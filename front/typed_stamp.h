@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/local_moment.h"
-#include "platform/settings.h"
-#include "platform/stamp.h"
+#include "platform/datetext/settings.h"
+#include "platform/time/stamp.h"
 
 namespace velmaron {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "front/run_program.h"
-#include "platform/date_format.h"
+#include "platform/datetext/date_format.h"
 
 namespace velmaron {
 

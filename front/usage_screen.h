@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/settings.h"
+#include "platform/console/console.h"
+#include "platform/datetext/settings.h"
 
 namespace velmaron {
 

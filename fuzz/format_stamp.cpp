@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/date_format.h"
-#include "platform/stamp.h"
+#include "platform/datetext/date_format.h"
+#include "platform/time/stamp.h"
 
 using namespace velmaron;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/settings.h"
+#include "platform/datetext/settings.h"
 
 namespace velmaron::fuzz {
 

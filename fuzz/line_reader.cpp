@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 using namespace velmaron;
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/date_parse.h"
+#include "platform/datetext/date_parse.h"
 #include "platform/posix/settings_from_locale.h"
-#include "platform/stamp.h"
+#include "platform/time/stamp.h"
 
 using namespace velmaron;
 

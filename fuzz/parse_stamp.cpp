@@ -10,11 +10,11 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/date_format.h"
-#include "platform/date_parse.h"
-#include "platform/dos_date.h"
-#include "platform/iso8601.h"
-#include "platform/stamp.h"
+#include "platform/datetext/date_format.h"
+#include "platform/datetext/date_parse.h"
+#include "platform/time/dos_date.h"
+#include "platform/datetext/iso8601.h"
+#include "platform/time/stamp.h"
 
 using namespace velmaron;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/moment.h"
+#include "platform/time/moment.h"
 
 namespace velmaron {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/disk_interface.h"
-#include "platform/escaped_name.h"
-#include "platform/settings.h"
-#include "platform/stamp.h"
+#include "platform/text/escaped_name.h"
+#include "platform/datetext/settings.h"
+#include "platform/time/stamp.h"
 
 namespace velmaron {
 

@@ -3,7 +3,7 @@
 // offset in force now (as the system's own file-time calls apply it).
 #pragma once
 
-#include "platform/moment.h"
+#include "platform/time/moment.h"
 
 namespace velmaron {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/dos_date.h"
+#include "platform/time/dos_date.h"
 
 namespace velmaron {
 

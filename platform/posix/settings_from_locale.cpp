@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/strftime_tokens.h"
+#include "platform/datetext/strftime_tokens.h"
 
 namespace velmaron {
 namespace {

@@ -1,13 +1,13 @@
 // Turning a locale's strftime formats, names and markers into the settings
 // that the parse and the usage screen's hint share. Pure: the C library is
-// queried elsewhere (posix_settings.cpp), so tests and fuzzers feed it directly.
+// queried elsewhere (locale_settings.cpp), so tests and fuzzers feed it directly.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/datetext/settings.h"
 
 namespace velmaron {
 

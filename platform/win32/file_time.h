@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/moment.h"
+#include "platform/time/moment.h"
 
 namespace velmaron {
 

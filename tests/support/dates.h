@@ -5,8 +5,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/dos_date.h"
-#include "platform/stamp.h"
+#include "platform/time/dos_date.h"
+#include "platform/time/stamp.h"
 
 namespace velmaron::testing {
 

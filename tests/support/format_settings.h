@@ -2,7 +2,7 @@
 // changes what a test expects.
 #pragma once
 
-#include "platform/settings.h"
+#include "platform/datetext/settings.h"
 
 namespace velmaron::testing {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/diagnostics.h"
+#include "platform/console/diagnostics.h"
 
 namespace velmaron::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/disk_interface.h"
-#include "platform/moment.h"
+#include "platform/time/moment.h"
 #include "support/recorded_errors.h"
 #include "support/recording_console.h"
 

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "front/run_program.h"
-#include "platform/date_format.h"
-#include "platform/date_parse.h"
+#include "platform/datetext/date_format.h"
+#include "platform/datetext/date_parse.h"
 #include "support/dates.h"
 #include "support/format_settings.h"
 

@@ -5,8 +5,8 @@
 #include <clocale>
 #include <string>
 
-#include "platform/date_format.h"
-#include "platform/date_parse.h"
+#include "platform/datetext/date_format.h"
+#include "platform/datetext/date_parse.h"
 #include "support/dates.h"
 #include "support/format_settings.h"
 

@@ -14,7 +14,7 @@
 
 #include "front/run_program.h"
 #include "platform/local_moment.h"
-#include "platform/posix/posix_disk.h"
+#include "platform/posix/disk/disk.h"
 #include "support/dates.h"
 #include "support/recording_console.h"
 #include "support/scratch_folder.h"

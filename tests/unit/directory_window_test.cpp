@@ -1,4 +1,4 @@
-#include "platform/posix/directory_window.h"
+#include "platform/posix/disk/directory_window.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/dos_date.h"
+#include "platform/time/dos_date.h"
 
 #include <gtest/gtest.h>
 

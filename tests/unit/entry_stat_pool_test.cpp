@@ -1,4 +1,4 @@
-#include "platform/posix/entry_stat_pool.h"
+#include "platform/posix/disk/entry_stat_pool.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/escaped_name.h"
+#include "platform/text/escaped_name.h"
 
 namespace velmaron {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/iso8601.h"
+#include "platform/datetext/iso8601.h"
 #include "support/dates.h"
 
 namespace velmaron {

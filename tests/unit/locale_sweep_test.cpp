@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/date_format.h"
-#include "platform/date_parse.h"
-#include "platform/posix/posix_settings.h"
-#include "platform/strftime_tokens.h"
+#include "platform/datetext/date_format.h"
+#include "platform/datetext/date_parse.h"
+#include "platform/posix/locale_settings.h"
+#include "platform/datetext/strftime_tokens.h"
 #include "support/dates.h"
 
 namespace velmaron {

@@ -1,4 +1,4 @@
-#include "platform/moment.h"
+#include "platform/time/moment.h"
 
 #include <gtest/gtest.h>
 

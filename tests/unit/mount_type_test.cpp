@@ -1,4 +1,4 @@
-#include "platform/posix/mount_type.h"
+#include "platform/posix/disk/mount_type.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

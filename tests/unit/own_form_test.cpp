@@ -6,7 +6,7 @@
 #include <clocale>
 #include <string>
 
-#include "platform/date_parse.h"
+#include "platform/datetext/date_parse.h"
 #include "support/dates.h"
 
 namespace velmaron {

@@ -14,7 +14,7 @@
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
-#include "platform/date_format.h"
+#include "platform/datetext/date_format.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
 #include "support/recorded_run.h"

@@ -1,4 +1,4 @@
-#include "platform/posix/posix_settings.h"
+#include "platform/posix/locale_settings.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "front/run_program.h"
-#include "platform/date_parse.h"
-#include "platform/settings.h"
+#include "platform/datetext/date_parse.h"
+#include "platform/datetext/settings.h"
 #include "support/dates.h"
 
 namespace velmaron {

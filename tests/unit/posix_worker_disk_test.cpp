@@ -14,7 +14,7 @@
 #include "engine/parallel_walk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
-#include "platform/posix/posix_disk.h"
+#include "platform/posix/disk/disk.h"
 #include "support/recorded_errors.h"
 #include "support/recording_console.h"
 #include "support/scratch_folder.h"

@@ -7,7 +7,7 @@
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
-#include "platform/date_format.h"
+#include "platform/datetext/date_format.h"
 #include "support/dates.h"
 #include "support/format_settings.h"
 #include "support/memory_disk.h"

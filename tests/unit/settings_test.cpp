@@ -1,4 +1,4 @@
-#include "platform/settings.h"
+#include "platform/datetext/settings.h"
 
 #include <gtest/gtest.h>
 

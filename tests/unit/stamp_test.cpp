@@ -1,4 +1,4 @@
-#include "platform/stamp.h"
+#include "platform/time/stamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/stdin_line.h"
+#include "platform/console/stdin_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace velmaron {
 namespace {

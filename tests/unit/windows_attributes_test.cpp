@@ -1,4 +1,4 @@
-#include "platform/posix/windows_attributes.h"
+#include "platform/posix/disk/windows_attributes.h"
 
 #include <gtest/gtest.h>
 

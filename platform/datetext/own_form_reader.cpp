@@ -1,0 +1,362 @@
+#include "platform/datetext/own_form_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/text/ascii_text.h"
+#include "platform/time/calendar_fields.h"
+#include "platform/datetext/day_markers.h"
+#include "platform/datetext/strftime_tokens.h"
+#include "platform/text/text_fold.h"
+
+namespace velmaron {
+namespace {
+
+enum class Field { Day, Month, Year, Century, Hour, Minute, Second, Weekday, Afternoon, Offset, Count };
+
+// What a piece of the format reads.
+enum class Kind { Blanks, Literal, Number, MonthName, WeekdayName, Marker, Zone, Offset };
+
+struct Piece {
+  Kind What = Kind::Literal;
+  std::string Text;          // literals
+  Field Sets = Field::Count;
+  int MaxDigits = 2;
+  bool OwnDigits = false;    // %O: the locale's digits too
+};
+
+// How the pieces' numbers are to be understood.
+struct Shape {
+  bool HasDate = false, HasTime = false;
+  bool TwelveHour = false;   // %I or %l
+  bool FullYear = false;     // %Y
+  bool EraYear = false;      // %Ey
+};
+
+struct Pattern {
+  std::vector<Piece> Pieces;
+  Shape Form;
+  bool Usable = true;
+};
+
+Piece NumberPiece(Field field, int maxDigits, bool ownDigits) {
+  Piece piece;
+  piece.What = Kind::Number;
+  piece.Sets = field;
+  piece.MaxDigits = maxDigits;
+  piece.OwnDigits = ownDigits;
+  return piece;
+}
+
+Piece Of(Kind kind, Field field = Field::Count) {
+  Piece piece;
+  piece.What = kind;
+  piece.Sets = field;
+  return piece;
+}
+
+// The piece a conversion reads; false for one the reader does not know.
+bool AddConversion(const FormatToken& token, Pattern& pattern) {
+  Shape& form = pattern.Form;
+  const auto number = [&](Field field, int maxDigits) {
+    pattern.Pieces.push_back(NumberPiece(field, maxDigits, token.Modifier == 'O'));
+    return true;
+  };
+  const auto add = [&](Kind kind, Field field) {
+    pattern.Pieces.push_back(Of(kind, field));
+    return true;
+  };
+  switch (token.Letter) {
+    case 'd': case 'e': form.HasDate = true; return number(Field::Day, 2);
+    case 'm': form.HasDate = true; return number(Field::Month, 2);
+    case 'b': case 'B': case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
+    case 'y':
+      form.HasDate = true;
+      form.EraYear = token.Modifier == 'E';
+      return number(Field::Year, form.EraYear ? 4 : 2);
+    case 'Y':
+      if (token.Modifier == 'E') return false;  // an era's name and year
+      form.HasDate = form.FullYear = true;
+      return number(Field::Year, 4);
+    case 'C': form.HasDate = true; return number(Field::Century, 2);
+    case 'I': case 'l': form.TwelveHour = true; [[fallthrough]];
+    case 'H': case 'k': form.HasTime = true; return number(Field::Hour, 2);
+    case 'M': return number(Field::Minute, 2);
+    case 'S': return number(Field::Second, 2);
+    case 'a': case 'A': return add(Kind::WeekdayName, Field::Weekday);
+    case 'p': case 'P': return add(Kind::Marker, Field::Afternoon);
+    case 'Z': return add(Kind::Zone, Field::Count);
+    case 'z': return add(Kind::Offset, Field::Offset);
+    default: return false;
+  }
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+void AddLiteral(char c, Pattern& pattern) {
+  std::vector<Piece>& pieces = pattern.Pieces;
+  const Kind kind = IsBlank(c) ? Kind::Blanks : Kind::Literal;
+  if (pieces.empty() || pieces.back().What != kind) pieces.push_back(Of(kind));
+  if (kind == Kind::Literal) pieces.back().Text += c;
+}
+
+Pattern PatternOf(const std::string& format) {
+  Pattern pattern;
+  for (const FormatToken& token : Tokenize(format)) {
+    if (!token.IsConversion) {
+      AddLiteral(token.Literal, pattern);
+    } else if (!AddConversion(token, pattern)) {
+      pattern.Usable = false;
+    }
+  }
+  return pattern;
+}
+
+using Values = std::array<std::optional<int>, static_cast<std::size_t>(Field::Count)>;
+
+struct Candidate {
+  int Value;
+  std::size_t Length;
+  bool operator<(const Candidate& other) const { return Length > other.Length; }  // longest first
+};
+
+// Walks the pieces over the text, trying every way each piece can be read,
+// and keeps the moment the readings give: none, one, or two that disagree.
+class Matcher {
+ public:
+  Matcher(const std::string& text, const TFormatSettings& settings, int currentYear)
+      : text_(text), settings_(settings), currentYear_(currentYear) {}
+
+  std::optional<StampReading> Read(const Pattern& pattern) {
+    if (!pattern.Usable || pattern.Pieces.empty()) return std::nullopt;
+    pattern_ = &pattern;
+    found_.reset();
+    ambiguous_ = false;
+    steps_ = 0;
+    Values values;
+    Match(0, 0, values);
+    if (ambiguous_ || steps_ > kMaxSteps) return std::nullopt;
+    return found_;
+  }
+
+ private:
+  // Far more than any locale's text takes; a text built to make the search
+  // explode is refused instead.
+  static constexpr int kMaxSteps = 20000;
+
+  std::size_t SkipBlanks(std::size_t pos) const {
+    while (pos < text_.size() && text_[pos] == ' ') ++pos;
+    return pos;
+  }
+
+  void Match(std::size_t index, std::size_t pos, Values& values) {
+    if (ambiguous_ || ++steps_ > kMaxSteps) return;
+    const std::vector<Piece>& pieces = pattern_->Pieces;
+    if (index == pieces.size()) {
+      if (SkipBlanks(pos) == text_.size()) Finish(values);
+      return;
+    }
+    const Piece& piece = pieces[index];
+    const std::size_t start = pos;
+    pos = SkipBlanks(pos);
+    // The blank the locale writes is there (an empty marker before it may
+    // have been read already): without it, "1050" followed by a time would
+    // pass for the year 105 and the hour 0.
+    if (piece.What == Kind::Blanks) {
+      if (pos > start || (start > 0 && text_[start - 1] == ' ')) Match(index + 1, pos, values);
+      return;
+    }
+    if (piece.What == Kind::Literal) {
+      const std::size_t length = MatchNoCase(text_, pos, piece.Text);
+      if (length > 0) Match(index + 1, pos + length, values);
+      return;
+    }
+    std::vector<Candidate> candidates = CandidatesAt(piece, pos);
+    std::stable_sort(candidates.begin(), candidates.end());
+    for (const Candidate& candidate : candidates) {
+      if (piece.Sets == Field::Count) {
+        Match(index + 1, pos + candidate.Length, values);
+        continue;
+      }
+      std::optional<int>& slot = values[static_cast<std::size_t>(piece.Sets)];
+      if (slot && *slot != candidate.Value) continue;  // a field read twice, differently
+      const std::optional<int> before = slot;
+      slot = candidate.Value;
+      Match(index + 1, pos + candidate.Length, values);
+      slot = before;
+    }
+  }
+
+  std::vector<Candidate> CandidatesAt(const Piece& piece, std::size_t pos) const {
+    std::vector<Candidate> candidates;
+    switch (piece.What) {
+      case Kind::Number: AddNumbers(piece, pos, candidates); break;
+      case Kind::MonthName:
+        for (const auto* names : {&settings_.LongMonthNames, &settings_.ShortMonthNames, &settings_.AltMonthNames,
+                                  &settings_.ShortAltMonthNames}) {
+          AddNames(*names, pos, 1, candidates);
+        }
+        break;
+      case Kind::WeekdayName:
+        AddNames(settings_.LongDayNames, pos, 0, candidates);
+        AddNames(settings_.ShortDayNames, pos, 0, candidates);
+        break;
+      case Kind::Marker:
+        if (const std::optional<MarkerMatch> marker = MatchMarker(text_, pos, settings_)) {
+          candidates.push_back({marker->Afternoon ? 1 : 0, marker->Length});
+        }
+        // A locale without markers writes none where its format has one.
+        if (settings_.TimeAMString.empty() && settings_.TimePMString.empty()) candidates.push_back({-1, 0});
+        break;
+      case Kind::Zone:
+        for (const std::string& name : settings_.ZoneNames) {
+          if (const std::size_t length = MatchNoCase(text_, pos, name)) candidates.push_back({0, length});
+        }
+        break;
+      case Kind::Offset: AddOffset(pos, candidates); break;
+      default: break;
+    }
+    return candidates;
+  }
+
+  void AddNumbers(const Piece& piece, std::size_t pos, std::vector<Candidate>& candidates) const {
+    int value = 0;
+    for (std::size_t length = 1; length <= static_cast<std::size_t>(piece.MaxDigits) && pos + length <= text_.size();
+         ++length) {
+      const char c = text_[pos + length - 1];
+      if (c < '0' || c > '9') break;
+      value = value * 10 + (c - '0');
+      candidates.push_back({value, length});
+    }
+    if (!piece.OwnDigits) return;
+    for (std::size_t digit = 0; digit < settings_.AltDigits.size(); ++digit) {
+      const std::string& own = settings_.AltDigits[digit];
+      if (!own.empty() && text_.compare(pos, own.size(), own) == 0) {
+        candidates.push_back({static_cast<int>(digit), own.size()});
+      }
+    }
+  }
+
+  template <std::size_t N>
+  void AddNames(const std::array<std::string, N>& names, std::size_t pos, int first,
+                std::vector<Candidate>& candidates) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (names[i].empty()) continue;
+      if (const std::size_t length = MatchNoCase(text_, pos, names[i])) {
+        candidates.push_back({static_cast<int>(i) + first, length});
+      }
+    }
+  }
+
+  // +hhmm or +hh:mm, as %z writes it; the value in minutes east of UTC.
+  void AddOffset(std::size_t pos, std::vector<Candidate>& candidates) const {
+    if (pos >= text_.size() || (text_[pos] != '+' && text_[pos] != '-')) return;
+    const auto digit = [&](std::size_t at) { return at < text_.size() && IsDigit(text_[at]); };
+    const bool colon = pos + 3 < text_.size() && text_[pos + 3] == ':';
+    const std::size_t minutesAt = pos + (colon ? 4 : 3);
+    if (!digit(pos + 1) || !digit(pos + 2) || !digit(minutesAt) || !digit(minutesAt + 1)) return;
+    const auto number = [&](std::size_t at) { return (text_[at] - '0') * 10 + (text_[at + 1] - '0'); };
+    if (number(pos + 1) > 23 || number(minutesAt) > 59) return;
+    const int minutes = number(pos + 1) * 60 + number(minutesAt);
+    candidates.push_back({text_[pos] == '-' ? -minutes : minutes, minutesAt + 2 - pos});
+  }
+
+  std::optional<TStamp> DateOf(const Values& v) const;
+  std::optional<TStamp> TimeOf(const Values& v) const;
+
+  void Finish(const Values& values) {
+    const Shape& form = pattern_->Form;
+    std::optional<TStamp> moment = 0.0;
+    if (form.HasDate) moment = DateOf(values);
+    if (moment && form.HasTime) {
+      const std::optional<TStamp> time = TimeOf(values);
+      moment = time ? std::optional<TStamp>(CombineDateTime(*moment, *time)) : std::nullopt;
+    }
+    if (!moment) return;
+    const StampReading reading{*moment, values[static_cast<std::size_t>(Field::Offset)]};
+    if (found_ && (found_->Moment != reading.Moment || found_->OffsetMinutes != reading.OffsetMinutes)) {
+      ambiguous_ = true;
+    }
+    found_ = reading;
+  }
+
+  const std::string& text_;
+  const TFormatSettings& settings_;
+  int currentYear_;
+  const Pattern* pattern_ = nullptr;
+  std::optional<StampReading> found_;
+  bool ambiguous_ = false;
+  int steps_ = 0;
+};
+
+int Get(const Values& v, Field field) {
+  return v[static_cast<std::size_t>(field)].value_or(-1);
+}
+
+std::optional<TStamp> Matcher::DateOf(const Values& v) const {
+  const Shape& form = pattern_->Form;
+  if (!v[static_cast<std::size_t>(Field::Day)] || !v[static_cast<std::size_t>(Field::Month)]) return std::nullopt;
+  int year = currentYear_;
+  if (const std::optional<int> written = v[static_cast<std::size_t>(Field::Year)]) {
+    if (const std::optional<int> century = v[static_cast<std::size_t>(Field::Century)]) {
+      if (*written > 99) return std::nullopt;
+      year = *century * 100 + *written;
+    } else if (form.FullYear) {
+      year = *written;
+    } else {
+      const int digits = *written > 99 ? 3 : 2;
+      year = FullYear(*written, digits, currentYear_, form.EraYear ? settings_.EraYearOffset : 0);
+    }
+  }
+  const std::optional<TStamp> date = RealDate(year, Get(v, Field::Month), Get(v, Field::Day));
+  if (!date) return std::nullopt;
+  // A weekday the text names must be the date's own.
+  if (const std::optional<int> weekday = v[static_cast<std::size_t>(Field::Weekday)]) {
+    if (DecodeStamp(*date).DayOfWeek - 1 != *weekday) return std::nullopt;
+  }
+  return date;
+}
+
+std::optional<TStamp> Matcher::TimeOf(const Values& v) const {
+  int hour = Get(v, Field::Hour);
+  const int marker = Get(v, Field::Afternoon);  // -1: none written
+  const bool localeHasMarkers = !settings_.TimeAMString.empty() || !settings_.TimePMString.empty();
+  if (pattern_->Form.TwelveHour && marker >= 0) {
+    if (hour < 1 || hour > 12) return std::nullopt;
+    hour = hour % 12 + (marker == 1 ? 12 : 0);
+  } else if (pattern_->Form.TwelveHour && localeHasMarkers) {
+    return std::nullopt;  // either half of the day
+  } else if (marker >= 0 && (hour >= 12) != (marker == 1)) {
+    return std::nullopt;
+  }
+  // A twelve-hour clock without markers is read on the 24-hour clock, as the typed form is.
+  const int minute = std::max(Get(v, Field::Minute), 0), second = std::max(Get(v, Field::Second), 0);
+  if (hour < 0 || hour >= 24 || minute >= 60 || second >= 60) return std::nullopt;
+  return EncodeTime(hour, minute, second, 0);
+}
+
+Pattern Joined(const std::string& dateFormat, const std::string& timeFormat) {
+  return PatternOf(dateFormat + " " + timeFormat);
+}
+
+}  // namespace
+
+std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings, int currentYear) {
+  const std::string& date = settings.OwnDateFormat;
+  const std::string& time = settings.OwnTimeFormat;
+  if (date.empty() && time.empty()) return std::nullopt;
+  Matcher matcher(text, settings, currentYear);
+  if (!date.empty() && !time.empty()) {
+    if (auto reading = matcher.Read(Joined(date, time))) return reading;
+  }
+  if (!date.empty()) {
+    if (auto reading = matcher.Read(PatternOf(date))) return reading;
+  }
+  if (!time.empty()) return matcher.Read(PatternOf(time));
+  return std::nullopt;
+}
+
+}  // namespace velmaron

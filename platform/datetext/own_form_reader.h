@@ -1,0 +1,20 @@
+// Reading a moment as the locale writes it itself (date '+%x %X', '+%x'):
+// month and weekday names, the words between fields (年 月 日, kl.), its own
+// digits and the time zone, where the typed form has only numbers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/datetext/date_parse.h"
+#include "platform/datetext/settings.h"
+
+namespace velmaron {
+
+// The text in the settings' own date and time formats, their date format or
+// their time format, matched field by field; nothing when it is none of these,
+// when a field does not fit (a weekday that is not the date's, a zone that is
+// not the local one), or when it could be read as two different moments.
+std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings, int currentYear);
+
+}  // namespace velmaron

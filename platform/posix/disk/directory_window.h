@@ -1,0 +1,121 @@
+// The directories on the way down from a named one, each reached relative to
+// its parent's descriptor without following links, with only a bounded window
+// of their descriptors open however deep the tree: no wider than the
+// descriptors left free at the start, narrowed further whenever the system
+// runs out. A level closed to keep the bound is reopened from its child on the
+// way back up, or from its nearest open ancestor, and checked to be the
+// directory that was entered.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/posix/disk/held_directories.h"
+
+namespace velmaron {
+
+// The status of a descriptor just opened: 0, or the reason the open or the
+// fstat failed, with the descriptor closed again.
+int StatOpened(int fd, struct stat& st);
+
+class DirectoryWindow {
+ public:
+  struct Level {
+    std::string path;  // as the engine names it
+    std::string name;  // the last component, to reopen it from its parent
+    int fd = -1;       // -1 while closed to keep descriptors bounded
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::shared_ptr<const Listing> listing;  // read once, while the level stays on the way
+  };
+
+  // Descriptors a walk needs besides its window: the named directory, the copy
+  // a listing is read through, a level opened before the window is trimmed, and
+  // an entry opened for its attributes on FAT.
+  static constexpr std::size_t kReservedDescriptors = 4;
+
+  // maxOpenLevels: how many directory descriptors below the named one stay
+  // open at most.
+  explicit DirectoryWindow(std::size_t maxOpenLevels);
+  ~DirectoryWindow();
+  DirectoryWindow(const DirectoryWindow&) = delete;
+  DirectoryWindow& operator=(const DirectoryWindow&) = delete;
+
+  // Opens the named directory of a walk once, links followed: from then on it
+  // and every path below it are reached through this descriptor, never by
+  // the name again, and nothing else is reached at all. A directory that
+  // cannot be opened now stays unopenable, with the reason.
+  void Hold(const std::string& path);
+  // A worker's window: the directory another window holds, reached through
+  // its descriptor (so a directory renamed into its place meanwhile is never
+  // entered); share descriptors are the worker's part of those free. False
+  // when it cannot be opened again as the same directory.
+  bool HoldAs(const Level& named, std::size_t share);
+  // Directories held for all the workers of a walk, which this window starts
+  // from where it can, rather than from the named directory.
+  void ShareHeld(std::shared_ptr<HeldDirectories> held) { shared_ = std::move(held); }
+
+  // The open level of `path`: one already on the way, a child of one on it,
+  // a directory below the anchor, or else a new named directory. Null with
+  // Error() set when it cannot be opened.
+  Level* Locate(const std::string& path);
+  // The named directory of the walk, null before the first Locate (or when
+  // the held one could not be opened).
+  const Level* Named() const { return levels_.empty() ? nullptr : &levels_[0]; }
+  int Error() const { return error_; }
+  std::size_t MaxOpenLevels() const { return maxOpenLevels_; }
+  // Descriptors held right now (for tests of the bound).
+  std::size_t OpenDescriptors() const;
+
+  // Running out of descriptors makes no directory unopenable: the window
+  // narrows and `open` is tried again, until only the levels that are needed
+  // are left; then the failure is the caller's, in errno.
+  template <typename Open>
+  int WithDescriptor(Open open) {
+    for (;;) {
+      const int fd = open();
+      if (fd >= 0 || (errno != EMFILE && errno != ENFILE)) return fd;
+      const int error = errno;
+      if (!NarrowWindow()) {
+        errno = error;
+        return fd;
+      }
+    }
+  }
+
+ private:
+  Level* OpenRoot(const std::string& path);
+  void SizeWindow();
+  Level* Descend(const std::string& path);
+  void JumpAlongHeld(const std::string& path, std::size_t start);
+  Level* PushChild(std::size_t parent, const std::string& path);
+  bool EnsureOpen(std::size_t depth);
+  std::shared_ptr<const HeldDirectories::Held> HeldStill(const Level& level) const;
+  int Reopen(std::size_t depth, std::size_t from, const char* name);
+  bool ReopenFromChild(std::size_t depth);
+  bool ReopenFromAncestor(std::size_t depth);
+  void PopTo(std::size_t depth);
+  void TrimOpenLevels();
+  bool NarrowWindow();
+  Level* Push(int fd, const std::string& path, std::string name);
+  Level* Fail(int error);
+
+  std::size_t maxOpenLevels_;
+  std::size_t window_;  // the levels below the named one kept open in this walk
+  std::vector<Level> levels_;
+  int error_ = 0;
+  std::string anchor_;           // the held directory, which every path lies below
+  bool held_ = false;            // whether anchor_ was opened once and for all
+  int heldError_ = 0;            // why it could not be, when it could not
+  std::size_t fixedWindow_ = 0;  // a worker's share of descriptors; 0: sized at each walk
+  std::shared_ptr<HeldDirectories> shared_;
+};
+
+}  // namespace velmaron

@@ -1,0 +1,339 @@
+#include "platform/posix/disk/disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+
+#include "platform/host.h"
+#include "platform/local_moment.h"
+#include "platform/posix/disk/entry_stat.h"
+#include "platform/posix/disk/hidden_name.h"
+
+namespace velmaron {
+namespace {
+
+TMoment MomentOfFileTime(const timespec& mtime) {
+  return MomentOfInstant(TInstant{mtime.tv_sec, static_cast<std::int32_t>(mtime.tv_nsec)});
+}
+
+// The first free slot of searches or handles, a new one when all are taken.
+template <typename Slot, typename IsFree>
+std::size_t FreeSlot(std::vector<Slot>& slots, IsFree isFree) {
+  std::size_t slot = 0;
+  while (slot < slots.size() && !isFree(slots[slot])) ++slot;
+  if (slot == slots.size()) slots.emplace_back();
+  return slot;
+}
+
+}  // namespace
+
+PosixDisk::PosixDisk(std::size_t maxOpenLevels) : window_(maxOpenLevels) {}
+
+PosixDisk::~PosixDisk() {
+  for (Handle& handle : handles_) {
+    if (handle.pathFd >= 0) close(handle.pathFd);
+  }
+}
+
+int PosixDisk::Fail(int error) {
+  lastError_ = error != 0 ? error : EIO;
+  return lastError_;
+}
+
+std::uint32_t PosixDisk::LastError() const { return static_cast<std::uint32_t>(lastError_); }
+
+// Always in English, as the program's own words beside it are, whatever the
+// locale the settings were read from.
+std::string PosixDisk::ErrorText(std::uint32_t code) const {
+  static const locale_t plain = newlocale(LC_ALL_MASK, "C", nullptr);
+  const int error = static_cast<int>(code);
+  const char* text = plain != nullptr ? strerror_l(error, plain) : strerror(error);
+  return text != nullptr ? text : "error " + std::to_string(code);
+}
+
+std::string PosixDisk::ChildPath(const std::string& dir, const std::string& name) const {
+  return dir + "/" + name;
+}
+
+// "/" however it is spelled ("//", "/..", a link to it), and whatever the
+// name has come to mean since: the directory as it was opened.
+bool PosixDisk::NamedIsFileSystemRoot() const {
+  const DirectoryWindow::Level* named = window_.Named();
+  struct stat root;
+  return named != nullptr && stat("/", &root) == 0 && named->dev == root.st_dev && named->ino == root.st_ino;
+}
+
+std::size_t PosixDisk::OpenDescriptors() const {
+  std::size_t count = window_.OpenDescriptors();
+  for (const Handle& handle : handles_) count += handle.pathFd >= 0;
+  return count;
+}
+
+PosixDisk::Level* PosixDisk::Locate(const std::string& path) {
+  Level* level = window_.Locate(path);
+  if (level == nullptr) Fail(window_.Error());
+  return level;
+}
+
+// A named plain file is searched like a directory without entries, and opened
+// like one through a descriptor that neither reads nor blocks; a device, FIFO
+// or socket is never touched. -1 when `path` is no such file, with the reason.
+int PosixDisk::OpenNamedPlainFile(const std::string& path) {
+  const DirectoryWindow::Level* named = window_.Named();
+  if (lastError_ != ENOTDIR || (named != nullptr && named->path != path)) return -1;
+  const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  struct stat st;
+  if (const int error = StatOpened(fd, st); error != 0) {
+    Fail(error);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    Fail(static_cast<int>(kNotDirectoryOrFile));
+    return -1;
+  }
+  return fd;
+}
+
+bool PosixDisk::ReadListing(Level& level) {
+  const int fd = window_.WithDescriptor([&] { return dup(level.fd); });
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (dir == nullptr) {
+    Fail(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  rewinddir(dir);
+  auto listing = std::make_shared<Listing>();
+  // readdir says it failed only through errno, which asking for an entry's
+  // attributes in between may have set (EOPNOTSUPP where the file system has
+  // none): it is cleared before every call, so only its own failure counts.
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    if (IsDotEntry(entry->d_name)) continue;
+    const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, level.path, entry->d_name);
+    listing->push_back(ListedEntry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
+  }
+  closedir(dir);
+  if (error != 0) {
+    Fail(error);
+    return false;
+  }
+  level.listing = std::move(listing);
+  if (held_) held_->Keep(level.path, level.fd, level.dev, level.ino, level.listing);
+  return true;
+}
+
+int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
+  rec.Handle = -1;
+  Level* level = Locate(dir);
+  if (level == nullptr) {
+    // Anything else named that is no directory fails as such.
+    const int error = lastError_;
+    const int fd = OpenNamedPlainFile(dir);
+    if (fd < 0) return Fail(error);
+    close(fd);
+    return kNoEntries;
+  }
+  if (!level->listing && !ReadListing(*level)) return lastError_;
+  auto search = std::make_unique<Search>();
+  search->path = dir;
+  search->listing = level->listing;
+  search->attrs = attrs;
+  search->times = times;
+  search->dev = level->dev;
+  search->fromLookup = fuseDevices_.Contains(level->dev);
+  if (const int result = Advance(*search, rec); result != 0) return result;
+  const std::size_t slot = FreeSlot(searches_, [](const auto& taken) { return !taken; });
+  searches_[slot] = std::move(search);
+  rec.Handle = static_cast<std::intptr_t>(slot);
+  return 0;
+}
+
+int PosixDisk::FindNext(TSearchRec& rec) {
+  if (rec.Handle < 0 || static_cast<std::size_t>(rec.Handle) >= searches_.size() || !searches_[rec.Handle]) {
+    return Fail(EBADF);
+  }
+  return Advance(*searches_[rec.Handle], rec);
+}
+
+void PosixDisk::FindClose(TSearchRec& rec) {
+  if (rec.Handle >= 0 && static_cast<std::size_t>(rec.Handle) < searches_.size()) {
+    searches_[rec.Handle].reset();
+  }
+  rec.Handle = -1;
+}
+
+// The hidden and system bits of a listed entry: a leading "." hides, and so
+// do the bits where the file system keeps Windows attributes.
+static std::uint32_t HiddenBits(const ListedEntry& entry) {
+  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes;
+}
+
+// Whether the search must lstat the entry: for its time, for a type the
+// listing did not give, or for the device of a directory when the walk stays
+// on one file system. Hidden entries the search does not want never are, so
+// one that cannot be examined is never a reason to end the search.
+bool PosixDisk::NeedsExamining(const Search& search, const ListedEntry& entry) const {
+  if (!Qualifies(HiddenBits(entry), search.attrs)) return false;
+  return search.times == EntryTimes::Read || entry.type == DT_UNKNOWN ||
+         (entry.type == DT_DIR && stayOnFileSystem_);
+}
+
+// Examines the entries from `from` on that need it, up to a bounded number
+// ahead, together through the pool: 0, or the reason the directory could not
+// be reached.
+int PosixDisk::ExamineAhead(Search& search, std::size_t from) {
+  constexpr std::size_t kMostAhead = 256;
+  const Listing& listing = *search.listing;
+  search.aheadIndex.clear();
+  search.aheadNext = 0;
+  std::vector<const char*> names;
+  for (std::size_t i = from; i < listing.size() && names.size() < kMostAhead; ++i) {
+    if (!NeedsExamining(search, listing[i])) continue;
+    search.aheadIndex.push_back(i);
+    names.push_back(listing[i].name.c_str());
+  }
+  Level* level = Locate(search.path);
+  if (level == nullptr) return lastError_;
+  statPool_->StatAll(level->fd, names, search.fromLookup, search.ahead);
+  return 0;
+}
+
+// lstat of listing entry `index` into st, its errno in entryError: 0, else
+// the reason the directory itself could not be reached.
+int PosixDisk::Examine(Search& search, std::size_t index, struct stat& st, int& entryError) {
+  Level* level = nullptr;
+  if (statPool_) {
+    if (search.aheadNext == search.aheadIndex.size() || search.aheadIndex[search.aheadNext] != index) {
+      if (const int error = ExamineAhead(search, index); error != 0) return error;
+    }
+    const EntryStatPool::Examined& examined = search.ahead[search.aheadNext++];
+    st = examined.st;
+    entryError = examined.error;
+  } else {
+    if ((level = Locate(search.path)) == nullptr) return lastError_;
+    entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), search.fromLookup, st);
+  }
+  // A file system mounted on the entry keeps its own rules for what it holds:
+  // its answer is asked for afresh unless it is FUSE as well.
+  if (search.fromLookup && entryError == 0 && st.st_dev != search.dev && !fuseDevices_.Contains(st.st_dev)) {
+    if (level == nullptr && (level = Locate(search.path)) == nullptr) return lastError_;
+    entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), false, st);
+  }
+  return 0;
+}
+
+// The next entry that qualifies: hidden ones only when asked for, directories
+// only when asked for. An entry's type and time are its own: a symbolic link
+// is never a directory here, and a directory on another file system is no
+// entry at all when the walk stays on one. An entry gone since the listing is
+// passed over; one that cannot be examined ends the search with the reason,
+// since a time taken from the others could be any.
+int PosixDisk::Advance(Search& search, TSearchRec& rec) {
+  const Listing& listing = *search.listing;
+  while (search.next < listing.size()) {
+    const std::size_t index = search.next++;
+    const ListedEntry& entry = listing[index];
+    const std::uint32_t hidden = HiddenBits(entry);
+    bool isDir = entry.type == DT_DIR;
+    TMoment time;
+    if (NeedsExamining(search, entry)) {
+      struct stat st;
+      int entryError = 0;
+      if (const int error = Examine(search, index, st, entryError); error != 0) return error;
+      if (entryError == ENOENT) continue;
+      if (entryError != 0) return Fail(entryError);
+      isDir = S_ISDIR(st.st_mode);
+      // A mount point shows the mounted file system's device: it is left out.
+      if (isDir && stayOnFileSystem_ && st.st_dev != window_.Named()->dev) continue;
+      if (search.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
+    }
+    const std::uint32_t attrs = (isDir ? faDirectory : faArchive) | hidden;
+    if (!Qualifies(attrs, search.attrs)) continue;
+    rec.Name = entry.name;
+    rec.Attr = attrs;
+    rec.Time = time;
+    return 0;
+  }
+  return kNoEntries;
+}
+
+THandle PosixDisk::OpenDirectory(const std::string& dir) {
+  Handle handle{dir, -1, true};
+  if (Locate(dir) == nullptr) {
+    handle.pathFd = OpenNamedPlainFile(dir);
+    if (handle.pathFd < 0) return -1;
+  }
+  const std::size_t slot = FreeSlot(handles_, [](const Handle& taken) { return !taken.inUse; });
+  handles_[slot] = std::move(handle);
+  return static_cast<THandle>(slot + 1);
+}
+
+const PosixDisk::Handle* PosixDisk::OpenHandle(THandle handle) const {
+  if (handle <= 0 || static_cast<std::size_t>(handle) > handles_.size() || !handles_[handle - 1].inUse) {
+    return nullptr;
+  }
+  return &handles_[handle - 1];
+}
+
+std::uint32_t PosixDisk::NoDateError() const { return EINVAL; }
+
+TMoment PosixDisk::GetLastWriteTime(THandle handle) {
+  const Handle* open = OpenHandle(handle);
+  if (open == nullptr) return TMoment{};
+  int fd = open->pathFd;
+  if (fd < 0) {
+    const Level* level = Locate(open->path);
+    if (level == nullptr) return TMoment{};
+    fd = level->fd;
+  }
+  struct stat st;
+  return fstat(fd, &st) == 0 ? MomentOfFileTime(st.st_mtim) : TMoment{};
+}
+
+int PosixDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
+  const Handle* found = OpenHandle(handle);
+  if (found == nullptr) return Fail(EBADF);
+  const Handle& open = *found;
+  // No date fails before anything is touched.
+  if (!moment.HasDate()) return Fail(EINVAL);
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<std::time_t>(moment.Whole), 0}};
+  if (open.pathFd >= 0) {
+    const std::string viaProc = "/proc/self/fd/" + std::to_string(open.pathFd);
+    if (utimensat(AT_FDCWD, viaProc.c_str(), times, 0) == 0) return 0;
+    if (errno != ENOENT) return Fail(errno);
+    return utimensat(AT_FDCWD, open.path.c_str(), times, 0) == 0 ? 0 : Fail(errno);
+  }
+  Level* level = Locate(open.path);
+  if (level == nullptr) return lastError_;
+  return futimens(level->fd, times) == 0 ? 0 : Fail(errno);
+}
+
+void PosixDisk::CloseHandle(THandle handle) {
+  if (handle <= 0 || static_cast<std::size_t>(handle) > handles_.size()) return;
+  Handle& open = handles_[handle - 1];
+  if (open.pathFd >= 0) close(open.pathFd);
+  // Its time set (or kept), the walk needs the directory no more.
+  if (held_) held_->Forget(open.path);
+  open = Handle{};
+}
+
+std::unique_ptr<DiskInterface> OpenDisk() { return std::make_unique<PosixDisk>(); }
+
+}  // namespace velmaron

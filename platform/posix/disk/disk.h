@@ -1,0 +1,101 @@
+// The POSIX file system behind the engine's seam. Directories are reached
+// through a window of descriptors (directory_window.h) that stays bounded
+// however deep the tree, each is listed once in the order of the search, and
+// searches and handles are numbered slots over them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/disk_interface.h"
+#include "platform/posix/disk/directory_window.h"
+#include "platform/posix/disk/entry_stat.h"
+#include "platform/posix/disk/entry_stat_pool.h"
+#include "platform/posix/disk/held_directories.h"
+#include "platform/posix/disk/windows_attributes.h"
+
+namespace velmaron {
+
+class PosixDisk : public DiskInterface {
+ public:
+  // maxOpenLevels: how many directory descriptors below the named one stay open
+  // at most.
+  explicit PosixDisk(std::size_t maxOpenLevels = 16);
+  ~PosixDisk() override;
+  PosixDisk(const PosixDisk&) = delete;
+  PosixDisk& operator=(const PosixDisk&) = delete;
+
+  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
+  int FindNext(TSearchRec& rec) override;
+  void FindClose(TSearchRec& rec) override;
+  std::string ChildPath(const std::string& dir, const std::string& name) const override;
+  THandle OpenDirectory(const std::string& dir) override;
+  int SetLastWriteTime(THandle handle, const TMoment& moment) override;
+  TMoment GetLastWriteTime(THandle handle) override;
+  std::uint32_t NoDateError() const override;
+  std::uint32_t LastError() const override;
+  std::string ErrorText(std::uint32_t code) const override;
+  void CloseHandle(THandle handle) override;
+  void StayOnFileSystem() override { stayOnFileSystem_ = true; }
+  void OpenNamed(const std::string& dir) override { window_.Hold(dir); }
+  bool NamedIsFileSystemRoot() const override;
+  // Reaches a directory below the named one a level at a time from the
+  // descriptor OpenNamed holds, as the walk would; the window is the worker's
+  // share of the descriptors free now. Nothing for another root.
+  std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const override;
+
+  // Descriptors this object holds right now (for tests of the bound).
+  std::size_t OpenDescriptors() const;
+
+ private:
+  using Level = DirectoryWindow::Level;
+  struct Search {
+    std::string path;
+    std::shared_ptr<const Listing> listing;
+    std::size_t next = 0;
+    std::uint32_t attrs = 0;
+    EntryTimes times = EntryTimes::Skip;
+    dev_t dev = 0;            // the directory's own device
+    bool fromLookup = false;  // its entries' attributes come with their lookup (StatEntry)
+    // Entries examined ahead by the pool, in listing order, and the next to use.
+    std::vector<std::size_t> aheadIndex;
+    std::vector<EntryStatPool::Examined> ahead;
+    std::size_t aheadNext = 0;
+  };
+  struct Handle {
+    std::string path;
+    int pathFd = -1;  // for a named path that is no directory
+    bool inUse = false;
+  };
+
+  Level* Locate(const std::string& path);
+  int OpenNamedPlainFile(const std::string& path);
+  bool ReadListing(Level& level);
+  int Advance(Search& search, TSearchRec& rec);
+  bool NeedsExamining(const Search& search, const ListedEntry& entry) const;
+  int Examine(Search& search, std::size_t index, struct stat& st, int& entryError);
+  int ExamineAhead(Search& search, std::size_t from);
+  int Fail(int error);
+  const Handle* OpenHandle(THandle handle) const;
+
+  DirectoryWindow window_;
+  std::vector<std::unique_ptr<Search>> searches_;
+  std::vector<Handle> handles_;
+  WindowsAttributes windowsAttributes_;
+  FuseDevices fuseDevices_;
+  int lastError_ = 0;
+  bool stayOnFileSystem_ = false;
+  // Worker disks share the pool that examines a directory's entries together;
+  // the disk they came from only hands it out, so it ends with the walk.
+  std::shared_ptr<EntryStatPool> statPool_;
+  mutable std::weak_ptr<EntryStatPool> sharedStatPool_;
+  // The workers' directories searched and not yet set, held for all of them.
+  std::shared_ptr<HeldDirectories> held_;
+  mutable std::weak_ptr<HeldDirectories> sharedHeld_;
+};
+
+}  // namespace velmaron

@@ -1,0 +1,46 @@
+// The disks of a walk's worker threads: each reaches its directories from the
+// named one as it was opened once, and all of them together keep to the
+// descriptors there are.
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/posix/disk/free_descriptors.h"
+#include "platform/posix/disk/disk.h"
+
+namespace velmaron {
+namespace {
+
+// Beyond this many, directories held open only cost the kernel memory: the
+// walk reaches the directories near the output first, and those are held.
+constexpr std::size_t kMostHeld = 1024;
+
+}  // namespace
+
+std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, std::size_t workers) const {
+  const DirectoryWindow::Level* named = window_.Named();
+  if (named == nullptr || named->path != root) return nullptr;
+  // A quarter of the descriptors free hold the directories found and not yet
+  // set; the workers share the rest.
+  const std::size_t free = FreeDescriptors();
+  const std::size_t forHeld = free == SIZE_MAX ? kMostHeld : std::min(free / 4, kMostHeld);
+  const std::size_t share = free == SIZE_MAX ? SIZE_MAX : (free - forHeld) / (workers + 1);
+  if (share < DirectoryWindow::kReservedDescriptors + 2) return nullptr;
+  auto disk = std::make_unique<PosixDisk>(window_.MaxOpenLevels());
+  if (!disk->window_.HoldAs(*named, share)) return nullptr;
+  disk->held_ = sharedHeld_.lock();
+  if (!disk->held_) {
+    disk->held_ = std::make_shared<HeldDirectories>(forHeld);
+    sharedHeld_ = disk->held_;
+  }
+  disk->window_.ShareHeld(disk->held_);
+  disk->stayOnFileSystem_ = stayOnFileSystem_;
+  disk->windowsAttributes_ = windowsAttributes_;
+  disk->statPool_ = sharedStatPool_.lock();
+  if (!disk->statPool_) {
+    disk->statPool_ = std::make_shared<EntryStatPool>(workers);
+    sharedStatPool_ = disk->statPool_;
+  }
+  return disk;
+}
+
+}  // namespace velmaron
