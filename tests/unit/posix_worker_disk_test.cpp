@@ -130,6 +130,9 @@ TEST_F(PosixWorkerDiskTest, WorkersShareTheDescriptorsLeft) {
 // sanitizer in CI): the held directories and their listings, taken up and let
 // go by several workers at once, give every directory the time one thread gives.
 TEST_F(PosixWorkerDiskTest, WorkersOnARealTreeSetWhatOneThreadSets) {
+  // One clock reading for both trees: read for each, the two could fall on
+  // either side of a two-second step and the trees' times differ by one.
+  const auto base = fs::file_time_type::clock::now();
   const auto makeTree = [&](const std::string& top) {
     std::mt19937 same(7);
     std::vector<std::string> dirs{top};
@@ -143,8 +146,7 @@ TEST_F(PosixWorkerDiskTest, WorkersOnARealTreeSetWhatOneThreadSets) {
       const std::string file = dirs[i < dirs.size() ? i : same() % dirs.size()] + "/f" + std::to_string(i);
       std::FILE* f = std::fopen(file.c_str(), "w");
       std::fclose(f);
-      fs::last_write_time(file,
-                          fs::file_time_type::clock::now() - std::chrono::hours(24 * (1 + same() % 3000)));
+      fs::last_write_time(file, base - std::chrono::hours(24 * (1 + same() % 3000)));
     }
     return dirs;
   };
@@ -158,9 +160,7 @@ TEST_F(PosixWorkerDiskTest, WorkersOnARealTreeSetWhatOneThreadSets) {
   TouchDirectory(sequential, printer, one[0], true, false, std::nullopt);
   PosixDisk parallel;
   parallel.OpenNamed(many[0]);
-  const WorkerDiskMaker makeDisk = [&](Reporter&, std::size_t workers) {
-    return parallel.WorkerDisk(many[0], workers);
-  };
+  const WorkerDiskMaker makeDisk = [&](std::size_t workers) { return parallel.WorkerDisk(many[0], workers); };
   TouchTreeInParallel(parallel, makeDisk, 8, printer, many[0], false, std::nullopt);
   EXPECT_EQ(errors.lines, std::vector<std::string>{});
   for (std::size_t i = 0; i < one.size(); ++i) {
