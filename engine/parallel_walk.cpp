@@ -311,8 +311,8 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
     scratches.clear();
     disks.clear();
     while (disks.size() < threads) {
-      auto scratch = std::make_unique<RecordedEvents>();
-      auto workerDisk = makeDisk ? makeDisk(*scratch, threads) : nullptr;
+      auto scratch = std::make_unique<RecordedEvents>(out.ListsEachDirectory());
+      auto workerDisk = makeDisk ? makeDisk(threads) : nullptr;
       if (!workerDisk) break;
       scratches.push_back(std::move(scratch));
       disks.push_back(std::move(workerDisk));

@@ -17,14 +17,14 @@
 
 namespace velmaron {
 
-// The disk of one of `workers` workers, whose reports (a listing's lines) go
-// to out; nothing when that many cannot have one each.
-using WorkerDiskMaker = std::function<std::unique_ptr<DiskInterface>(Reporter& out, std::size_t workers)>;
+// The disk of one of `workers` workers; nothing when that many cannot have one each.
+using WorkerDiskMaker = std::function<std::unique_ptr<DiskInterface>(std::size_t workers)>;
 
 // TouchDirectory(disk, out, Dir, true, Newest, Given) with up to `threads`
 // workers (fewer when not that many disks can be had); with fewer than two
 // it is exactly that call.
-void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads, Reporter& out,
-                         const std::string& Dir, bool Newest, const std::optional<TMoment>& Given);
+void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads,
+                         Reporter& out, const std::string& Dir, bool Newest,
+                         const std::optional<TMoment>& Given);
 
 }  // namespace velmaron

@@ -1,23 +1,18 @@
 #include "engine/preview_disk.h"
 
-#include "platform/datetext/date_format.h"
-
 namespace velmaron {
 
-PreviewDisk::PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings,
-                         std::shared_ptr<Recorded> recorded)
-    : real_(real), reporter_(reporter), settings_(settings), recorded_(std::move(recorded)) {}
+PreviewDisk::PreviewDisk(DiskInterface& real, std::shared_ptr<Recorded> recorded)
+    : real_(real), recorded_(std::move(recorded)) {}
 
-std::unique_ptr<PreviewDisk> PreviewDisk::Owning(std::unique_ptr<DiskInterface> real, Reporter& reporter,
-                                                 const TFormatSettings& settings,
+std::unique_ptr<PreviewDisk> PreviewDisk::Owning(std::unique_ptr<DiskInterface> real,
                                                  std::shared_ptr<Recorded> recorded) {
-  auto preview = std::make_unique<PreviewDisk>(*real, reporter, settings, std::move(recorded));
+  auto preview = std::make_unique<PreviewDisk>(*real, std::move(recorded));
   preview->owned_ = std::move(real);
   return preview;
 }
 
-int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
-                           TSearchRec& rec) {
+int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
   noDateFailed_ = false;
   const int result = real_.FindFirst(dir, attrs, times, rec);
   if (result != 0) return result;
@@ -63,18 +58,8 @@ int PreviewDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
   const auto open = handlePaths_.find(handle);
   if (open == handlePaths_.end()) return 0;
   const std::string& path = open->second;
-  const TMoment set = moment.Settled();
-  reporter_.Listed(TimeText(set), path, real_.GetLastWriteTime(handle).Exact == set.Exact);
-  recorded_->Keep(path, real_.ChildPath(path, ""), set);
+  recorded_->Keep(path, real_.ChildPath(path, ""), moment.Settled());
   return 0;
-}
-
-std::string PreviewDisk::TimeText(const TMoment& moment) const {
-  const TStamp local = DosDateToStamp(moment.Local);
-  std::string text = FormatPicture(settings_.ShortDateFormat, local, settings_) + " " +
-                     FormatPicture(settings_.LongTimeFormat, local, settings_);
-  if (moment.Repeated) text += " " + OffsetText(moment);
-  return text;
 }
 
 // Subdirectories are settled before their parent, so once a directory is set
@@ -107,7 +92,9 @@ TMoment PreviewDisk::GetLastWriteTime(THandle handle) {
 
 std::uint32_t PreviewDisk::NoDateError() const { return real_.NoDateError(); }
 
-std::uint32_t PreviewDisk::LastError() const { return noDateFailed_ ? real_.NoDateError() : real_.LastError(); }
+std::uint32_t PreviewDisk::LastError() const {
+  return noDateFailed_ ? real_.NoDateError() : real_.LastError();
+}
 
 std::string PreviewDisk::ErrorText(std::uint32_t code) const { return real_.ErrorText(code); }
 

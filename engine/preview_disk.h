@@ -1,7 +1,7 @@
 // The list-only run: a file system in front of the real one that lets the
 // engine walk and read as always, but writes nothing. Each time the engine
-// would set becomes a listing line for the reporter instead, and is remembered
-// so that the parent's later search sees it, exactly as the run would make it.
+// would set is remembered instead, so that the parent's later search sees it,
+// exactly as the run would make it; the engine reports it as set.
 #pragma once
 
 #include <map>
@@ -9,21 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "engine/reporter.h"
 #include "platform/disk_interface.h"
-#include "platform/datetext/settings.h"
 #include "platform/worker_threads.h"
 
 namespace velmaron {
 
-// One listing line per directory the run would set, in the run's order: the
-// time it would get, in the settings' short date and long time (as the usage
-// screen's hint), read in local time from the very instant the run would set,
-// and whether it has exactly that instant already. A local time that occurs
-// twice (the hour repeated when summer time ends) is followed by its offset
-// from UTC, "<date> <time> +0200", so that the two stay apart. No time to take
-// fails as the run's setting would, with the same error, so that the engine
-// reports it.
+// No time to take fails as the run's setting would, with the same error, so
+// that the engine reports it.
 class PreviewDisk : public DiskInterface {
  public:
   // What the run would have left on the directories listed so far: one for
@@ -40,19 +32,18 @@ class PreviewDisk : public DiskInterface {
     std::map<std::string, TMoment> times_;
   };
 
-  PreviewDisk(DiskInterface& real, Reporter& reporter, const TFormatSettings& settings,
-              std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>());
+  explicit PreviewDisk(DiskInterface& real,
+                       std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>());
   // A preview for one more thread of a parallel walk: it owns its real disk.
-  static std::unique_ptr<PreviewDisk> Owning(std::unique_ptr<DiskInterface> real, Reporter& reporter,
-                                             const TFormatSettings& settings, std::shared_ptr<Recorded> recorded);
-  const std::shared_ptr<Recorded>& Records() const { return recorded_; }
+  static std::unique_ptr<PreviewDisk> Owning(std::unique_ptr<DiskInterface> real,
+                                             std::shared_ptr<Recorded> recorded);
 
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
-  // Lists instead of setting; fails only without a date, with the real no-date error.
+  // Records instead of setting; fails only without a date, with the real no-date error.
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
   TMoment GetLastWriteTime(THandle handle) override;
   std::uint32_t NoDateError() const override;
@@ -62,12 +53,9 @@ class PreviewDisk : public DiskInterface {
 
  private:
   void ReportRecorded(const std::string& dir, TSearchRec& rec) const;
-  std::string TimeText(const TMoment& moment) const;
 
   std::unique_ptr<DiskInterface> owned_;
   DiskInterface& real_;
-  Reporter& reporter_;
-  const TFormatSettings settings_;
   std::map<std::intptr_t, std::string> searchDirs_;  // open search -> its directory
   std::map<THandle, std::string> handlePaths_;
   std::shared_ptr<Recorded> recorded_;

@@ -3,7 +3,6 @@
 // reported only when the walk's output reaches it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,15 +13,16 @@ namespace velmaron {
 
 class RecordedEvents : public Reporter {
  public:
-  // stop: set once the real reporter says stop, read from any thread.
-  explicit RecordedEvents(const std::atomic<bool>* stop = nullptr) : stop_(stop) {}
+  // listsEachDirectory: what the reporter it is replayed to answers.
+  explicit RecordedEvents(bool listsEachDirectory = false) : listsEachDirectory_(listsEachDirectory) {}
 
   void Entering(const std::string& path) override;
-  void Set(const std::string& path) override;
-  void Kept(const std::string& path, std::uint32_t code, const std::string& reason) override;
-  void Failed(const std::string& path, const std::string& reason) override;
-  void Listed(const std::string& time, const std::string& path, bool unchanged) override;
-  bool Stopped() const override { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+  void Set(const std::string& path, const TMoment& time, bool unchanged) override;
+  void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
+  void Unreachable(const std::string& path, const std::string& reason) override;
+  bool ListsEachDirectory() const override { return listsEachDirectory_; }
+  // The walk that records asks its own reporter whether to stop.
+  bool Stopped() const override { return false; }
 
   // Takes over what other has kept, leaving it what this one had.
   void Swap(RecordedEvents& other) { events_.swap(other.events_); }
@@ -30,16 +30,17 @@ class RecordedEvents : public Reporter {
   void ReplayTo(Reporter& out);
 
  private:
-  enum class Kind : std::uint8_t { Entering, Set, Kept, Failed, Listed };
+  enum class Kind : std::uint8_t { Entering, Set, NotSet, Unreachable };
   struct Event {
     Kind kind;
     std::string path;
-    std::string text;  // the reason, or the listed time
+    std::string reason;
     std::uint32_t code = 0;
+    TMoment time{};
     bool unchanged = false;
   };
   std::vector<Event> events_;
-  const std::atomic<bool>* stop_;
+  bool listsEachDirectory_;
 };
 
 }  // namespace velmaron

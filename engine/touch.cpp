@@ -97,7 +97,7 @@ void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                      const std::optional<TMoment>& Given) {
   const THandle handle = disk.OpenDirectory(Dir);
   if (!IsValidHandle(handle)) {
-    out.Failed(Dir, Reason(disk, disk.LastError()));
+    out.Unreachable(Dir, Reason(disk, disk.LastError()));
     return;
   }
   HandleGuard closeHandle(disk, handle);
@@ -110,11 +110,14 @@ void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
     // Entries that could not all be examined leave no time to trust: the
     // directory keeps its own, and the number says why, not merely "no date".
     const auto code = static_cast<std::uint32_t>(entryError);
-    out.Kept(Dir, code, Reason(disk, code) + "; time kept");
+    out.NotSet(Dir, code, Reason(disk, code) + "; time kept");
     return;
   }
-  if (searchError != 0) out.Failed(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
+  if (searchError != 0) out.Unreachable(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
 
+  const TMoment settled = T.Settled();
+  const bool unchanged =
+      T.HasDate() && out.ListsEachDirectory() && disk.GetLastWriteTime(handle).Exact == settled.Exact;
   if (disk.SetLastWriteTime(handle, T) > 0) {
     const std::uint32_t code = disk.LastError();
     std::string reason = Reason(disk, code);
@@ -122,27 +125,26 @@ void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
       reason = !Given ? "no visible entry to take a time from; time kept"
                       : "the given time lies outside 1980 to 2107; time kept";
     }
-    out.Kept(Dir, code, reason);
+    out.NotSet(Dir, code, reason);
   } else {
-    out.Set(Dir);
+    out.Set(Dir, settled, unchanged);
   }
 }
 
 TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError) {
   std::optional<TMoment> best;
-  const int error = ForEachEntry(disk, Dir, faReadOnly | faDirectory | faArchive, EntryTimes::Read,
-                                 [&](const TSearchRec& entry) {
-                                   // An entry time the platform could not express as a DOS date
-                                   // counts for neither end, rather than dragging the directory to
-                                   // a false date.
-                                   if (!entry.Time.HasDate()) return;
-                                   // Instants, not local readings: in the hour that repeats when
-                                   // summer time ends the readings run backwards.
-                                   if (!best || (Newest ? entry.Time.Exact > best->Exact
-                                                        : entry.Time.Exact < best->Exact)) {
-                                     best = entry.Time;
-                                   }
-                                 });
+  const int error = ForEachEntry(
+      disk, Dir, faReadOnly | faDirectory | faArchive, EntryTimes::Read, [&](const TSearchRec& entry) {
+        // An entry time the platform could not express as a DOS date
+        // counts for neither end, rather than dragging the directory to
+        // a false date.
+        if (!entry.Time.HasDate()) return;
+        // Instants, not local readings: in the hour that repeats when
+        // summer time ends the readings run backwards.
+        if (!best || (Newest ? entry.Time.Exact > best->Exact : entry.Time.Exact < best->Exact)) {
+          best = entry.Time;
+        }
+      });
   if (searchError != nullptr) *searchError = error;
   return (error != 0 || !best) ? TMoment{} : *best;
 }

@@ -16,8 +16,8 @@ namespace velmaron {
 // Every outcome goes to the reporter and the walk goes on, until the reporter
 // says stop; an EConvertError from an entry's time passes out after every open
 // search is closed.
-void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse,
-                    bool Newest, const std::optional<TMoment>& Given);
+void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse, bool Newest,
+                    const std::optional<TMoment>& Given);
 
 // The two halves of TouchDirectory, for a walk that searches and settles
 // directories on several threads. ListSubdirectories appends the names of
@@ -32,6 +32,7 @@ void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
 // The entry of Dir's visible ones with the oldest (or newest) instant; a
 // moment without date when none counts. A search that failed gives no date
 // and its error in *searchError (else 0 there).
-TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError = nullptr);
+TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest,
+                           int* searchError = nullptr);
 
 }  // namespace velmaron

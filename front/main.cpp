@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DiskInterface> disk = OpenDisk();
     ProgramHost host{CommandLineArguments(argc, argv),
                      ReadSystemSettings(),
-                     CurrentStamp,
+                     CurrentMoment,
                      *console,
                      *disk,
                      SlashArgumentNamesPath};

@@ -1,22 +1,33 @@
 #include "front/printers.h"
 
+#include "platform/datetext/date_format.h"
 #include "platform/text/escaped_name.h"
 
 namespace velmaron {
+namespace {
 
-void RunPrinter::Kept(const std::string& path, std::uint32_t code, const std::string& reason) {
-  con_.Write("Error " + std::to_string(code));
+// What standard output says of a directory that keeps its time.
+std::string ErrorWord(std::uint32_t code) { return "Error " + std::to_string(code); }
+
+}  // namespace
+
+void RunPrinter::NotSet(const std::string& path, std::uint32_t code, const std::string& reason) {
+  con_.Write(ErrorWord(code));
   con_.EndLine();
   err_.Report(path, reason);
 }
 
-void ListPrinter::Kept(const std::string& path, std::uint32_t code, const std::string& reason) {
-  WriteLine("Error " + std::to_string(code), "", path);
+void ListPrinter::NotSet(const std::string& path, std::uint32_t code, const std::string& reason) {
+  WriteLine(ErrorWord(code), "", path);
   err_.Report(path, reason);
 }
 
-void ListPrinter::Listed(const std::string& time, const std::string& path, bool unchanged) {
-  WriteLine(time, unchanged ? "=" : "", path);
+void ListPrinter::Set(const std::string& path, const TMoment& time, bool unchanged) {
+  const TStamp local = DosDateToStamp(time.Local);
+  std::string text = FormatPicture(settings_.ShortDateFormat, local, settings_) + " " +
+                     FormatPicture(settings_.LongTimeFormat, local, settings_);
+  if (time.Repeated) text += " " + OffsetText(time);
+  WriteLine(text, unchanged ? "=" : "", path);
 }
 
 void ListPrinter::WriteLine(const std::string& head, std::string_view marker, const std::string& path) {

@@ -8,6 +8,7 @@
 #include "engine/reporter.h"
 #include "platform/console/console.h"
 #include "platform/console/diagnostics.h"
+#include "platform/datetext/settings.h"
 
 namespace velmaron {
 
@@ -18,10 +19,9 @@ class RunPrinter : public Reporter {
  public:
   RunPrinter(Console& console, Diagnostics& errors) : con_(console), err_(errors) {}
   void Entering(const std::string&) override {}
-  void Set(const std::string&) override {}
-  void Kept(const std::string& path, std::uint32_t code, const std::string& reason) override;
-  void Failed(const std::string& path, const std::string& reason) override { err_.Report(path, reason); }
-  void Listed(const std::string&, const std::string&, bool) override {}
+  void Set(const std::string&, const TMoment&, bool) override {}
+  void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
+  void Unreachable(const std::string& path, const std::string& reason) override { err_.Report(path, reason); }
   bool Stopped() const override { return false; }
 
  protected:
@@ -33,17 +33,24 @@ class RunPrinter : public Reporter {
 //   "<time>  <path>"      the time it would get
 //   "<time>  =<path>"     the time it already has
 //   "Error <N>  <path>"   what the run would report for it
+// The time is the settings' short date and long time (as the usage screen's
+// hint), read in local time from the very instant the run would set; a local
+// time that occurs twice (the hour repeated when summer time ends) is followed
+// by its offset from UTC, "<date> <time> +0200", so that the two stay apart.
 // A path is escaped as on standard error, and quoted when it begins with "="
 // itself. The listing ends when its reader has gone.
 class ListPrinter : public RunPrinter {
  public:
-  using RunPrinter::RunPrinter;
-  void Kept(const std::string& path, std::uint32_t code, const std::string& reason) override;
-  void Listed(const std::string& time, const std::string& path, bool unchanged) override;
+  ListPrinter(Console& console, Diagnostics& errors, const TFormatSettings& settings)
+      : RunPrinter(console, errors), settings_(settings) {}
+  void Set(const std::string& path, const TMoment& time, bool unchanged) override;
+  void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
+  bool ListsEachDirectory() const override { return true; }
   bool Stopped() const override { return con_.ReaderGone(); }
 
  private:
   void WriteLine(const std::string& head, std::string_view marker, const std::string& path);
+  const TFormatSettings settings_;
 };
 
 }  // namespace velmaron

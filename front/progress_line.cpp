@@ -36,26 +36,23 @@ void ProgressLine::Entering(const std::string& path) {
   MaybeDraw(path);
 }
 
-void ProgressLine::Set(const std::string& path) {
+void ProgressLine::Set(const std::string& path, const TMoment& time, bool unchanged) {
   ++done_;
-  printer_.Set(path);
+  // A listing's line goes where the progress line stood; the run writes none.
+  if (printer_.ListsEachDirectory()) Erase();
+  printer_.Set(path, time, unchanged);
   MaybeDraw(path);
 }
 
-void ProgressLine::Kept(const std::string& path, std::uint32_t code, const std::string& reason) {
+void ProgressLine::NotSet(const std::string& path, std::uint32_t code, const std::string& reason) {
   ++done_;
   Erase();
-  printer_.Kept(path, code, reason);
+  printer_.NotSet(path, code, reason);
 }
 
-void ProgressLine::Failed(const std::string& path, const std::string& reason) {
+void ProgressLine::Unreachable(const std::string& path, const std::string& reason) {
   Erase();
-  printer_.Failed(path, reason);
-}
-
-void ProgressLine::Listed(const std::string& time, const std::string& path, bool unchanged) {
-  Erase();
-  printer_.Listed(time, path, unchanged);
+  printer_.Unreachable(path, reason);
 }
 
 void ProgressLine::Erase() {

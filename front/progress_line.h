@@ -33,10 +33,10 @@ class ProgressLine : public Reporter {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void Entering(const std::string& path) override;
-  void Set(const std::string& path) override;
-  void Kept(const std::string& path, std::uint32_t code, const std::string& reason) override;
-  void Failed(const std::string& path, const std::string& reason) override;
-  void Listed(const std::string& time, const std::string& path, bool unchanged) override;
+  void Set(const std::string& path, const TMoment& time, bool unchanged) override;
+  void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
+  void Unreachable(const std::string& path, const std::string& reason) override;
+  bool ListsEachDirectory() const override { return printer_.ListsEachDirectory(); }
   bool Stopped() const override { return printer_.Stopped(); }
   // Leaves the line empty, the cursor at its start.
   void Erase();

@@ -1,5 +1,5 @@
-// The command front end: the argument scan, the choice of timestamp, the run of
-// the engine and the usage screen.
+// The run: what the command line asks for, the time it names, and the walk
+// with its printer.
 #pragma once
 
 #include <functional>
@@ -8,27 +8,24 @@
 
 #include "front/progress_line.h"
 #include "front/typed_stamp.h"
-#include "front/usage_screen.h"
 #include "platform/console/console.h"
 #include "platform/console/diagnostics.h"
+#include "platform/datetext/settings.h"
 #include "platform/disk_interface.h"
 #include "platform/local_moment.h"
-#include "platform/datetext/settings.h"
-#include "platform/time/stamp.h"
 
 namespace velmaron {
 
 struct ProgramHost {
   std::vector<std::string> Arguments;  // without the program's name
   TFormatSettings Settings;
-  std::function<TStamp()> Now;  // the local clock, for the year of dates written without one
+  // The clock: the moment /T sets, and the year of a date written without one.
+  std::function<TMoment()> Clock;
   Console& Con;
   DiskInterface& Disk;
   // Whether an argument beginning with "/" is a path rather than an option
   // (absolute paths on POSIX); only the directory is ever taken from one.
   std::function<bool(const std::string&)> IsPathArgument = [](const std::string&) { return false; };
-  // The clock's moment, which /T sets.
-  std::function<TMoment()> Clock = CurrentMoment;
   // How a typed time becomes the moment it stands for.
   MomentSources Moments = {};
   // Writes one line on standard error.
@@ -51,8 +48,5 @@ inline constexpr int kExitUnusable = 2;  // no directory named, a timestamp that
 
 // The whole run; returns the exit status.
 int RunProgram(ProgramHost& host);
-
-// Replaces the first occurrence of Find in S (byte-wise) by Repl.
-void ReplaceFirst(std::string& S, const std::string& Find, const std::string& Repl);
 
 }  // namespace velmaron

@@ -28,7 +28,8 @@ TypedTime ReadLocalForm(const std::string& text, const TFormatSettings& settings
     if (!reading.OffsetMinutes) return TypedTime{reading.Moment, std::nullopt};
     // The locale's own form may name the offset (nb_NO): that very instant.
     const TStampFields f = DecodeStamp(reading.Moment);
-    const IsoTimestamp written{f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, f.Millisecond, reading.OffsetMinutes};
+    const IsoTimestamp written{f.Year,   f.Month,  f.Day,         f.Hour,
+                               f.Minute, f.Second, f.Millisecond, reading.OffsetMinutes};
     return TypedTime{reading.Moment, InstantOf(written)};
   } catch (const EConvertError&) {
     if (!iso) throw;
@@ -40,8 +41,8 @@ TypedTime ReadLocalForm(const std::string& text, const TFormatSettings& settings
 
 }  // namespace
 
-std::optional<TMoment> ReadTypedMoment(const std::string& text, const TFormatSettings& settings, int currentYear,
-                                       const MomentSources& sources) {
+std::optional<TMoment> ReadTypedMoment(const std::string& text, const TFormatSettings& settings,
+                                       int currentYear, const MomentSources& sources) {
   const std::optional<IsoTimestamp> iso = ReadIso8601(text);
   // Checked first: a locale that writes years first would read the date and
   // time and drop the offset.

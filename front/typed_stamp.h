@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/local_moment.h"
 #include "platform/datetext/settings.h"
+#include "platform/local_moment.h"
 #include "platform/time/stamp.h"
 
 namespace velmaron {
@@ -25,7 +25,7 @@ struct MomentSources {
 // time. EConvertError when none fits. The clock plays no part beyond the year
 // that currentYear gives to dates written without one. Nothing for the local
 // time MaxStamp, which stands for no time given.
-std::optional<TMoment> ReadTypedMoment(const std::string& text, const TFormatSettings& settings, int currentYear,
-                        const MomentSources& sources);
+std::optional<TMoment> ReadTypedMoment(const std::string& text, const TFormatSettings& settings,
+                                       int currentYear, const MomentSources& sources);
 
 }  // namespace velmaron

@@ -4,10 +4,14 @@
 #include <string>
 #include <utility>
 
-#include "front/run_program.h"
 #include "platform/datetext/date_format.h"
 
 namespace velmaron {
+
+void ReplaceFirst(std::string& S, const std::string& Find, const std::string& Repl) {
+  const auto pos = S.find(Find);
+  if (pos != std::string::npos) S.replace(pos, Find.size(), Repl);
+}
 
 std::string FormatHint(const TFormatSettings& settings) {
   const TStamp sample = EncodeDate(3333, 11, 12) + EncodeTime(13, 44, 55, 0);

@@ -15,4 +15,7 @@ void ShowUsage(Console& console, const TFormatSettings& settings);
 // fields replaced by letter codes, e.g. "DD.MM.YYYY HH:NN:SS".
 std::string FormatHint(const TFormatSettings& settings);
 
+// Replaces the first occurrence of Find in S (byte-wise) by Repl.
+void ReplaceFirst(std::string& S, const std::string& Find, const std::string& Repl);
+
 }  // namespace velmaron

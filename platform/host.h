@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/datetext/settings.h"
 #include "platform/disk_interface.h"
 #include "platform/text/escaped_name.h"
-#include "platform/datetext/settings.h"
 #include "platform/time/stamp.h"
 
 namespace velmaron {
@@ -26,8 +26,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // one that names an existing entry or holds a second "/" (a missing absolute
 // path is then reported, not taken for an unknown option); never on Windows.
 bool SlashArgumentNamesPath(const std::string& arg);
-// The current local date and time, with milliseconds.
-TStamp CurrentStamp();
 // The process's console: standard output, standard input, the beep.
 std::unique_ptr<Console> OpenConsole();
 // The platform's real file system.

@@ -1,5 +1,5 @@
-// The POSIX process: arguments from argv, the console on file descriptors 0-2,
-// the clock, and the real file system.
+// The POSIX process: arguments from argv, the console on file descriptors 0-2
+// and the clock; the real file system is the disk's (disk/disk.cpp).
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <ctime>
 #include <string>
 
+#include "platform/console/standard_console.h"
 #include "platform/host.h"
 #include "platform/local_moment.h"
-#include "platform/posix/standard_input.h"
 #include "platform/posix/standard_descriptors.h"
-#include "platform/console/standard_console.h"
+#include "platform/posix/standard_input.h"
 
 namespace velmaron {
 namespace {
@@ -66,16 +66,6 @@ bool SlashArgumentNamesPath(const std::string& arg) {
   if (arg.find('/', 1) != std::string::npos) return true;
   struct stat st;
   return lstat(arg.c_str(), &st) == 0;
-}
-
-TStamp CurrentStamp() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  if (localtime_r(&now.tv_sec, &local) == nullptr) throw EConvertError("Clock out of range");
-  return CombineDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                         EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-                                    static_cast<int>(now.tv_nsec / 1000000)));
 }
 
 TMoment CurrentMoment() {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/text/command_line.h"
-#include "platform/host.h"
 #include "platform/console/standard_console.h"
-#include "platform/win32/standard_input.h"
+#include "platform/host.h"
 #include "platform/win32/handle_text.h"
+#include "platform/win32/standard_input.h"
+#include "platform/win32/text/command_line.h"
 #include "platform/win32/text/wide_text.h"
 
 namespace velmaron {
@@ -53,13 +53,6 @@ std::vector<std::string> CommandLineArguments(int, char**) {
 // "/" always starts an option here: Windows paths begin with a drive, a
 // backslash or a name, so no path is shadowed.
 bool SlashArgumentNamesPath(const std::string&) { return false; }
-
-TStamp CurrentStamp() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return CombineDateTime(EncodeDate(now.wYear, now.wMonth, now.wDay),
-                         EncodeTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds));
-}
 
 std::unique_ptr<Console> OpenConsole() {
   return std::make_unique<StandardConsole>(std::make_unique<Win32ConsoleDevice>(),

@@ -27,4 +27,9 @@ std::time_t TimeTOf(sys_seconds instant) {
   return static_cast<std::time_t>(instant.time_since_epoch().count());
 }
 
+std::function<TMoment()> ClockAt(int year, int month, int day) {
+  const sys_seconds noon = sys_days{std::chrono::year{year} / month / day} + hours{12};
+  return [noon] { return MomentAt(TInstant{noon.time_since_epoch().count(), 0}, 0, false); };
+}
+
 }  // namespace velmaron::testing

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 
 #include "platform/time/dos_date.h"
+#include "platform/time/moment.h"
 #include "platform/time/stamp.h"
 
 namespace velmaron::testing {
@@ -23,5 +25,8 @@ TDosDate Dos(int year, int month, int day, int hour = 0, int minute = 0, int sec
 TDosDate DosOf(std::chrono::local_seconds reading);
 
 std::time_t TimeTOf(std::chrono::sys_seconds instant);
+
+// A clock that always shows noon of that day, in UTC.
+std::function<TMoment()> ClockAt(int year, int month, int day);
 
 }  // namespace velmaron::testing

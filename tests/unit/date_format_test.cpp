@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "front/run_program.h"
+#include "front/usage_screen.h"
 #include "platform/datetext/date_format.h"
 #include "platform/datetext/date_parse.h"
 #include "support/dates.h"

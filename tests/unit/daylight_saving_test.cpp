@@ -64,9 +64,7 @@ class DaylightSavingRun : public ::testing::Test {
   void Run(std::vector<std::string> args, std::function<TMoment()> clock = CurrentMoment) {
     PosixDisk disk;
     RecordingConsole console;
-    ProgramHost host{std::move(args), TFormatSettings{}, [] { return EncodeDate(2026, 6, 1); }, console,
-                     disk};
-    host.Clock = std::move(clock);
+    ProgramHost host{std::move(args), TFormatSettings{}, std::move(clock), console, disk};
     host.IsPathArgument = [](const std::string& arg) { return fs::exists(arg); };
     EXPECT_EQ(RunProgram(host), 0);
     EXPECT_EQ(console.output, "");

@@ -104,17 +104,17 @@ Outcome Walk(Tree tree, const WalkCase& run, std::size_t threads, unsigned maxPa
   console.readerLines = run.ReaderLines;
   RecordedErrors errors;
   RunPrinter runPrinter(console, errors.diagnostics);
-  ListPrinter listPrinter(console, errors.diagnostics);
+  ListPrinter listPrinter(console, errors.diagnostics, Settings());
   Reporter& printer = run.List ? static_cast<Reporter&>(listPrinter) : runPrinter;
-  const TFormatSettings settings = Settings();
-  PreviewDisk preview(tree.disk, printer, settings);
+  const auto recorded = std::make_shared<PreviewDisk::Recorded>();
+  PreviewDisk preview(tree.disk, recorded);
   DiskInterface& disk = run.List ? static_cast<DiskInterface&>(preview) : tree.disk;
   std::mutex mutex;
   unsigned seed = 0;
-  const WorkerDiskMaker workerDisk = [&](Reporter& reports, std::size_t) -> std::unique_ptr<DiskInterface> {
+  const WorkerDiskMaker workerDisk = [&](std::size_t) -> std::unique_ptr<DiskInterface> {
     auto shared = std::make_unique<SharedDisk>(tree.disk, mutex, maxPauseMicros, ++seed);
     if (!run.List) return shared;
-    return PreviewDisk::Owning(std::move(shared), reports, settings, preview.Records());
+    return PreviewDisk::Owning(std::move(shared), recorded);
   };
   Outcome outcome;
   try {

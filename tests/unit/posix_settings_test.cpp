@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "front/run_program.h"
+#include "front/usage_screen.h"
 #include "platform/datetext/date_parse.h"
 #include "platform/datetext/settings.h"
 #include "support/dates.h"

@@ -55,8 +55,8 @@ std::string Preview(MemoryDisk& disk, bool newest, const std::optional<TMoment>&
                     std::vector<std::string>* errorLines = nullptr) {
   RecordingConsole console;
   RecordedErrors errors;
-  ListPrinter printer(console, errors.diagnostics);
-  PreviewDisk preview(disk, printer, GermanLike());
+  ListPrinter printer(console, errors.diagnostics, GermanLike());
+  PreviewDisk preview(disk);
   TouchDirectory(preview, printer, "top", true, newest, stamp);
   if (errorLines != nullptr) *errorLines = errors.lines;
   return console.output;
@@ -183,8 +183,8 @@ TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
   for (const TMoment& given : {summer, winter}) {
     RecordingConsole c;
     RecordedErrors e;
-    ListPrinter list(c, e.diagnostics);
-    PreviewDisk preview(disk, list, GermanLike());
+    ListPrinter list(c, e.diagnostics, GermanLike());
+    PreviewDisk preview(disk);
     TouchDirectory(preview, list, "top", false, false, given);
     EXPECT_EQ(c.output, given.Exact == winter.Exact ? "28.10.2007 02:30:00 +0100  =top\r\n"
                                                     : "28.10.2007 02:30:00 +0200  top\r\n");

@@ -12,17 +12,20 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Records what it is told, in order, as the printer behind the line.
+// With lists, it stands for the listing, which writes a line for every
+// directory set.
 struct Recorder : Reporter {
   void Entering(const std::string&) override {}
-  void Set(const std::string& path) override { said.push_back("set " + path); }
-  void Kept(const std::string& path, std::uint32_t code, const std::string&) override {
-    said.push_back("kept " + path + " " + std::to_string(code));
+  void Set(const std::string& path, const TMoment&, bool) override { said.push_back("set " + path); }
+  void NotSet(const std::string& path, std::uint32_t code, const std::string&) override {
+    said.push_back("not set " + path + " " + std::to_string(code));
   }
-  void Failed(const std::string& path, const std::string&) override { said.push_back("failed " + path); }
-  void Listed(const std::string& time, const std::string& path, bool) override {
-    said.push_back("listed " + time + " " + path);
+  void Unreachable(const std::string& path, const std::string&) override {
+    said.push_back("unreachable " + path);
   }
+  bool ListsEachDirectory() const override { return lists; }
   bool Stopped() const override { return false; }
+  bool lists = false;
   std::vector<std::string> said;
 };
 
@@ -50,7 +53,7 @@ TEST_F(ProgressLineTest, SilentForTheFirstSecondThenAFewTimesASecond) {
   for (const auto& [at, drawn] : steps) {
     SCOPED_TRACE(at.count());
     now = Clock::time_point{} + at;
-    line.Set("top/a");
+    line.Set("top/a", {}, false);
     draws += drawn;
     EXPECT_EQ(screen.size(), draws);
   }
@@ -67,25 +70,48 @@ TEST_F(ProgressLineTest, ErasedBeforeEveryOtherLineAndAtTheEnd) {
     const std::string drawn = "\r0 directories done  top/a/longer name";
     const std::string erase = "\r" + std::string(drawn.size() - 1, ' ') + "\r";
     ASSERT_EQ(screen, std::vector<std::string>{drawn});
-    line.Kept("top/a", 22, "no time");
+    line.NotSet("top/a", 22, "no time");
     EXPECT_EQ(screen.back(), erase);
     // Nothing drawn, nothing to erase.
-    line.Failed("top/b", "gone");
-    line.Listed("01.01.2001 00:00:00", "top/c", false);
+    line.Unreachable("top/b", "gone");
     EXPECT_EQ(screen.size(), 2u);
     now += 1s;
-    line.Set("top/a/longer name");
+    line.Set("top/a/longer name", {}, false);
     EXPECT_EQ(screen.back(), "\r2 directories done  top/a/longer name");
     now += 1s;
-    line.Set("top/x");
+    line.Set("top/x", {}, false);
     // A shorter line covers what the longer one left.
     EXPECT_EQ(screen.back(), "\r3 directories done  top/x" + std::string(12, ' '));
     EXPECT_EQ(screen.size(), 4u);
   }
   EXPECT_EQ(screen.back(), "\r" + std::string(37, ' ') + "\r");
-  EXPECT_EQ(printer.said,
-            (std::vector<std::string>{"kept top/a 22", "failed top/b", "listed 01.01.2001 00:00:00 top/c",
-                                      "set top/a/longer name", "set top/x"}));
+  EXPECT_EQ(printer.said, (std::vector<std::string>{"not set top/a 22", "unreachable top/b",
+                                                    "set top/a/longer name", "set top/x"}));
+}
+
+// The run writes nothing for a directory set, so the line stays; the listing
+// writes one, so the line goes first and comes back after it.
+TEST_F(ProgressLineTest, ErasedBeforeAListingsLineOnly) {
+  for (const bool lists : {false, true}) {
+    SCOPED_TRACE(lists);
+    screen.clear();
+    printer.lists = lists;
+    ProgressLine line(printer, Terminal(80), Clock());
+    now += 2s;
+    line.Entering("top/a");
+    ASSERT_EQ(screen.size(), 1u);
+    line.Set("top/a", {}, false);
+    const std::string erase = "\r" + std::string(screen.front().size() - 1, ' ') + "\r";
+    EXPECT_EQ(screen.size(), lists ? 2u : 1u);
+    if (lists) {
+      EXPECT_EQ(screen.back(), erase);
+    }
+    now += 1s;
+    line.Set("top/b", {}, false);
+    EXPECT_EQ(screen.back(), "\r2 directories done  top/b");
+    EXPECT_EQ(screen.size(), lists ? 3u : 2u);
+    line.Erase();
+  }
 }
 
 TEST_F(ProgressLineTest, PathsAreEscapedAndCutToTheTerminalsWidth) {
