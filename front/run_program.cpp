@@ -1,18 +1,13 @@
 #include "front/run_program.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
-#include "engine/parallel_walk.h"
-#include "engine/preview_disk.h"
-#include "engine/touch.h"
 #include "front/invalid_stamp.h"
 #include "front/options.h"
-#include "front/printers.h"
 #include "front/usage_screen.h"
+#include "front/walk.h"
 #include "platform/host.h"
 #include "platform/text/escaped_name.h"
 
@@ -45,52 +40,6 @@ std::optional<TMoment> ChosenMoment(ProgramHost& host, const Options& options, s
   }
   if (stampText.empty()) return std::nullopt;
   return ReadTypedMoment(stampText, host.Settings, CurrentYear(host.Clock()), host.Moments);
-}
-
-// Every level of the tree takes a few hundred bytes of stack, and the deepest
-// tree the walk enters needs a few MiB: the walk gets a stack of its own,
-// whatever the limit the process was started with, as large as can be had but
-// never smaller than it needs.
-constexpr std::size_t kWalkStackBytes = std::size_t{64} << 20;
-constexpr std::size_t kLeastWalkStackBytes = std::size_t{8} << 20;
-
-// The walk on the real disk, or, for a listing, on previews of it that write
-// nothing and share what the run would have set, so that a parent sees its
-// subdirectories' times whichever thread settled them.
-void Walk(ProgramHost& host, const Options& options, const std::optional<TMoment>& given, Reporter& out) {
-  const auto recorded = std::make_shared<PreviewDisk::Recorded>();
-  std::optional<PreviewDisk> preview;
-  if (options.ListOnly) preview.emplace(host.Disk, recorded);
-  DiskInterface& disk = preview ? static_cast<DiskInterface&>(*preview) : host.Disk;
-  const std::size_t jobs = options.Jobs ? *options.Jobs : host.WalkThreads(options.DirectoryArg);
-  if (!options.Recurse || jobs < 2) {
-    TouchDirectory(disk, out, options.DirectoryArg, options.Recurse, options.UseNewest, given);
-    return;
-  }
-  const WorkerDiskMaker workerDisk = [&](std::size_t workers) -> std::unique_ptr<DiskInterface> {
-    auto real = host.Disk.WorkerDisk(options.DirectoryArg, workers);
-    if (!real || !options.ListOnly) return real;
-    return PreviewDisk::Owning(std::move(real), recorded);
-  };
-  TouchTreeInParallel(disk, workerDisk, jobs, out, options.DirectoryArg, options.UseNewest, given);
-}
-
-// The printer of the run or of the listing, with the progress line in front
-// of it when standard error is a terminal.
-void Touch(ProgramHost& host, const Options& options, const std::optional<TMoment>& given,
-           Diagnostics& diagnostics) {
-  RunPrinter run(host.Con, diagnostics);
-  ListPrinter list(host.Con, diagnostics, host.Settings);
-  Reporter& printer = options.ListOnly ? static_cast<Reporter&>(list) : run;
-  std::optional<ProgressLine> progress;
-  if (host.Progress.Write && !options.Quiet) progress.emplace(printer, host.Progress);
-  Reporter& out = progress ? static_cast<Reporter&>(*progress) : printer;
-  if (options.OneFileSystem) host.Disk.StayOnFileSystem();
-  const std::uint32_t noStack =
-      RunWithStack(kWalkStackBytes, kLeastWalkStackBytes, [&] { Walk(host, options, given, out); });
-  if (noStack != 0) {
-    diagnostics.Report(options.DirectoryArg, "no stack for the walk: " + host.Disk.ErrorText(noStack));
-  }
 }
 
 // What makes the command line unusable, reported; kExitDone when nothing does.
@@ -138,7 +87,7 @@ int RunProgram(ProgramHost& host) {
   if (RefusedAsRoot(host, options, diagnostics)) return kExitUnusable;
   std::string stampText = options.StampText;
   try {
-    Touch(host, options, ChosenMoment(host, options, stampText), diagnostics);
+    WalkWithPrinter(host, options, ChosenMoment(host, options, stampText), diagnostics);
   } catch (const EConvertError&) {
     ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText);
     return kExitUnusable;

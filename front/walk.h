@@ -1,0 +1,19 @@
+// The walk with its printer: the run's or the listing's, with the progress
+// line in front of it when standard error is a terminal, on one thread or
+// several, on a stack of its own.
+#pragma once
+
+#include <optional>
+
+#include "front/options.h"
+#include "front/run_program.h"
+#include "platform/console/diagnostics.h"
+#include "platform/time/moment.h"
+
+namespace velmaron {
+
+// given: the moment for every directory; none when each one's entries decide.
+void WalkWithPrinter(ProgramHost& host, const Options& options, const std::optional<TMoment>& given,
+                     Diagnostics& diagnostics);
+
+}  // namespace velmaron
