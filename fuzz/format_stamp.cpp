@@ -20,9 +20,7 @@ namespace {
 const TStamp kFirst = EncodeDate(1, 1, 1);
 const TStamp kAfterLast = MaxStamp + 1;
 
-bool Representable(TStamp value) {
-  return std::isfinite(value) && value > kFirst - 1 && value < kAfterLast;
-}
+bool Representable(TStamp value) { return std::isfinite(value) && value > kFirst - 1 && value < kAfterLast; }
 
 }  // namespace
 

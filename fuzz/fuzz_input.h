@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -55,7 +55,7 @@ inline std::string Separator(std::uint8_t byte) {
 // the usual ones or free bytes), the long time picture the locale reader would
 // build, and the day-half markers. Month and day names stay the defaults.
 inline TFormatSettings ReadSettings(ByteReader& in) {
-  static const char* const kShortDates[] = {"dd.mm.yyyy", "d/m/yyyy", "m/d/yy",  "yyyy-mm-dd",
+  static const char* const kShortDates[] = {"dd.mm.yyyy", "d/m/yyyy", "m/d/yy",     "yyyy-mm-dd",
                                             "yy/mm/dd",   "d.m.yy",   "mm/dd/yyyy", "dd MMM yyyy"};
   static const char* const kMarkers[][2] = {{"am", "pm"}, {"", ""}, {"AM", "PM"}, {"vorm.", "nachm."}};
   TFormatSettings s;

@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   LineReader reader(source, leave, limit);
 
-  const std::size_t lineCount = 1 + std::count(input.begin(), input.end(), '\n') + 2 +
-                                (givesBack ? input.size() : 0);
+  const std::size_t lineCount =
+      1 + std::count(input.begin(), input.end(), '\n') + 2 + (givesBack ? input.size() : 0);
   const std::vector<Line> expected = ReferenceLines(input, lineCount, limit);
   for (const Line& want : expected) {
     const std::string got = reader.ReadLine();

@@ -19,9 +19,10 @@ using namespace velmaron;
 
 namespace {
 
-const char* const kLiterals[] = {"",  ".", "/", "-", " ", ", ", ". ", ":", "年", "x", "kl. ", "'", "%%",
-                                 "h", "፡", "  ", ",", "de ", "时", ".eko "};
-const char* const kDateGaps[] = {".", "/", "-", " ", ", ", ". ", ":", "年", "x", "'", "%%", "፡", "  ", ",", "de "};
+const char* const kLiterals[] = {"",     ".", "/",  "-", " ", ", ", ". ", ":",   "年", "x",
+                                 "kl. ", "'", "%%", "h", "፡", "  ", ",",  "de ", "时", ".eko "};
+const char* const kDateGaps[] = {".", "/", "-",  " ", ", ", ". ", ":",  "年",
+                                 "x", "'", "%%", "፡", "  ", ",",  "de "};
 const char* const kTimeGaps[] = {":", ".", " ", ". ", "-"};
 const char* const kDays[] = {"%d", "%e", "%-d", "%Od"};
 const char* const kMonths[] = {"%m", "%-m", "%b", "%B", "%Om"};
@@ -29,7 +30,7 @@ const char* const kYears[] = {"%Y", "%y", "%C%y"};
 const char* const kHours24[] = {"%H", "%k", "%-H"};
 const char* const kHours12[] = {"%I", "%l", "%-I"};
 const char* const kMarkers[][2] = {{"AM", "PM"}, {"am", "pm"}, {"vorm.", "nachm."}, {"PD", "MD"},
-                                   {"πμ", "μμ"}, {"ÖÖ", "ÖS"},  {"午前", "午後"},    {"ص", "م"}};
+                                   {"πμ", "μμ"}, {"ÖÖ", "ÖS"}, {"午前", "午後"},    {"ص", "م"}};
 
 template <std::size_t N>
 const char* Pick(fuzz::ByteReader& in, const char* const (&choices)[N]) {
@@ -142,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string dateText = Write(locale.DateFormat, tm);
   const std::string fullText = dateText + " " + Write(WithMarker(locale.TimeFormat, marker), tm);
   const TStamp dateOnly = EncodeDate(year, month, day);
-  const TStamp expected = CombineDateTime(
-      dateOnly, EncodeTime(hour, precision > 1 ? minute : 0, precision > 2 ? second : 0, 0));
+  const TStamp expected =
+      CombineDateTime(dateOnly, EncodeTime(hour, precision > 1 ? minute : 0, precision > 2 ? second : 0, 0));
 
   const struct {
     const std::string& Text;
@@ -157,9 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (read.Moment != t.Moment || read.OffsetMinutes.value_or(0) != 0) {
-      fuzz::Fail("another moment read from",
-                 "\"" + t.Text + "\" (" + locale.DateFormat + " | " + locale.TimeFormat + ", picture " +
-                     settings.ShortDateFormat + " " + settings.LongTimeFormat + ")");
+      fuzz::Fail("another moment read from", "\"" + t.Text + "\" (" + locale.DateFormat + " | " +
+                                                 locale.TimeFormat + ", picture " + settings.ShortDateFormat +
+                                                 " " + settings.LongTimeFormat + ")");
     }
   }
   return 0;

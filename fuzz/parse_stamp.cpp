@@ -12,8 +12,8 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/datetext/date_format.h"
 #include "platform/datetext/date_parse.h"
-#include "platform/time/dos_date.h"
 #include "platform/datetext/iso8601.h"
+#include "platform/time/dos_date.h"
 #include "platform/time/stamp.h"
 
 using namespace velmaron;

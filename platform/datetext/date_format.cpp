@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/datetext/picture_text.h"
 #include "platform/text/ascii_text.h"
 #include "platform/time/calendar_fields.h"
-#include "platform/datetext/picture_text.h"
 
 namespace velmaron {
 namespace {

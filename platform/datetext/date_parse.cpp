@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/time/calendar_fields.h"
 #include "platform/datetext/day_markers.h"
 #include "platform/datetext/own_form_reader.h"
 #include "platform/datetext/picture_text.h"
 #include "platform/datetext/text_after_time.h"
 #include "platform/text/text_fold.h"
+#include "platform/time/calendar_fields.h"
 
 namespace velmaron {
 namespace {

@@ -18,6 +18,7 @@ struct MarkerMatch {
 // The marker at pos: the locale's own or AM/PM, in any case, with or without
 // dots and blanks ("p.m.", "P. M."), accents typed apart or not. Nothing when
 // none stands there, or when the text fits morning and afternoon alike.
-std::optional<MarkerMatch> MatchMarker(const std::string& text, std::size_t pos, const TFormatSettings& settings);
+std::optional<MarkerMatch> MatchMarker(const std::string& text, std::size_t pos,
+                                       const TFormatSettings& settings);
 
 }  // namespace velmaron

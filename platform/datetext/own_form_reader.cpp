@@ -4,11 +4,11 @@
 #include <array>
 #include <vector>
 
-#include "platform/text/ascii_text.h"
-#include "platform/time/calendar_fields.h"
 #include "platform/datetext/day_markers.h"
 #include "platform/datetext/strftime_tokens.h"
+#include "platform/text/ascii_text.h"
 #include "platform/text/text_fold.h"
+#include "platform/time/calendar_fields.h"
 
 namespace velmaron {
 namespace {
@@ -20,18 +20,18 @@ enum class Kind { Blanks, Literal, Number, MonthName, WeekdayName, Marker, Zone,
 
 struct Piece {
   Kind What = Kind::Literal;
-  std::string Text;          // literals
+  std::string Text;  // literals
   Field Sets = Field::Count;
   int MaxDigits = 2;
-  bool OwnDigits = false;    // %O: the locale's digits too
+  bool OwnDigits = false;  // %O: the locale's digits too
 };
 
 // How the pieces' numbers are to be understood.
 struct Shape {
   bool HasDate = false, HasTime = false;
-  bool TwelveHour = false;   // %I or %l
-  bool FullYear = false;     // %Y
-  bool EraYear = false;      // %Ey
+  bool TwelveHour = false;  // %I or %l
+  bool FullYear = false;    // %Y
+  bool EraYear = false;     // %Ey
 };
 
 struct Pattern {
@@ -68,9 +68,12 @@ bool AddConversion(const FormatToken& token, Pattern& pattern) {
     return true;
   };
   switch (token.Letter) {
-    case 'd': case 'e': form.HasDate = true; return number(Field::Day, 2);
+    case 'd':
+    case 'e': form.HasDate = true; return number(Field::Day, 2);
     case 'm': form.HasDate = true; return number(Field::Month, 2);
-    case 'b': case 'B': case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
+    case 'b':
+    case 'B':
+    case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
     case 'y':
       form.HasDate = true;
       form.EraYear = token.Modifier == 'E';
@@ -80,21 +83,23 @@ bool AddConversion(const FormatToken& token, Pattern& pattern) {
       form.HasDate = form.FullYear = true;
       return number(Field::Year, 4);
     case 'C': form.HasDate = true; return number(Field::Century, 2);
-    case 'I': case 'l': form.TwelveHour = true; [[fallthrough]];
-    case 'H': case 'k': form.HasTime = true; return number(Field::Hour, 2);
+    case 'I':
+    case 'l': form.TwelveHour = true; [[fallthrough]];
+    case 'H':
+    case 'k': form.HasTime = true; return number(Field::Hour, 2);
     case 'M': return number(Field::Minute, 2);
     case 'S': return number(Field::Second, 2);
-    case 'a': case 'A': return add(Kind::WeekdayName, Field::Weekday);
-    case 'p': case 'P': return add(Kind::Marker, Field::Afternoon);
+    case 'a':
+    case 'A': return add(Kind::WeekdayName, Field::Weekday);
+    case 'p':
+    case 'P': return add(Kind::Marker, Field::Afternoon);
     case 'Z': return add(Kind::Zone, Field::Count);
     case 'z': return add(Kind::Offset, Field::Offset);
     default: return false;
   }
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 void AddLiteral(char c, Pattern& pattern) {
   std::vector<Piece>& pieces = pattern.Pieces;
@@ -195,8 +200,8 @@ class Matcher {
     switch (piece.What) {
       case Kind::Number: AddNumbers(piece, pos, candidates); break;
       case Kind::MonthName:
-        for (const auto* names : {&settings_.LongMonthNames, &settings_.ShortMonthNames, &settings_.AltMonthNames,
-                                  &settings_.ShortAltMonthNames}) {
+        for (const auto* names : {&settings_.LongMonthNames, &settings_.ShortMonthNames,
+                                  &settings_.AltMonthNames, &settings_.ShortAltMonthNames}) {
           AddNames(*names, pos, 1, candidates);
         }
         break;
@@ -224,8 +229,8 @@ class Matcher {
 
   void AddNumbers(const Piece& piece, std::size_t pos, std::vector<Candidate>& candidates) const {
     int value = 0;
-    for (std::size_t length = 1; length <= static_cast<std::size_t>(piece.MaxDigits) && pos + length <= text_.size();
-         ++length) {
+    for (std::size_t length = 1;
+         length <= static_cast<std::size_t>(piece.MaxDigits) && pos + length <= text_.size(); ++length) {
       const char c = text_[pos + length - 1];
       if (c < '0' || c > '9') break;
       value = value * 10 + (c - '0');
@@ -292,13 +297,12 @@ class Matcher {
   int steps_ = 0;
 };
 
-int Get(const Values& v, Field field) {
-  return v[static_cast<std::size_t>(field)].value_or(-1);
-}
+int Get(const Values& v, Field field) { return v[static_cast<std::size_t>(field)].value_or(-1); }
 
 std::optional<TStamp> Matcher::DateOf(const Values& v) const {
   const Shape& form = pattern_->Form;
-  if (!v[static_cast<std::size_t>(Field::Day)] || !v[static_cast<std::size_t>(Field::Month)]) return std::nullopt;
+  if (!v[static_cast<std::size_t>(Field::Day)] || !v[static_cast<std::size_t>(Field::Month)])
+    return std::nullopt;
   int year = currentYear_;
   if (const std::optional<int> written = v[static_cast<std::size_t>(Field::Year)]) {
     if (const std::optional<int> century = v[static_cast<std::size_t>(Field::Century)]) {
@@ -344,7 +348,8 @@ Pattern Joined(const std::string& dateFormat, const std::string& timeFormat) {
 
 }  // namespace
 
-std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings, int currentYear) {
+std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings,
+                                        int currentYear) {
   const std::string& date = settings.OwnDateFormat;
   const std::string& time = settings.OwnTimeFormat;
   if (date.empty() && time.empty()) return std::nullopt;

@@ -8,9 +8,7 @@
 namespace velmaron {
 namespace {
 
-bool IsFlag(char c) {
-  return c != '\0' && std::strchr("-_0^#", c) != nullptr;
-}
+bool IsFlag(char c) { return c != '\0' && std::strchr("-_0^#", c) != nullptr; }
 
 FormatToken LiteralToken(char c, std::string source) {
   FormatToken token;

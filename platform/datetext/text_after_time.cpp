@@ -7,9 +7,7 @@ namespace velmaron {
 namespace {
 
 // A letter of any alphabet: ASCII letters and every byte beyond ASCII.
-bool StartsWord(char c) {
-  return IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80;
-}
+bool StartsWord(char c) { return IsAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80; }
 
 // The length of the local time zone's name at pos ("CET", or "-03" in
 // America/Sao_Paulo), standing as a word of its own; 0 when none stands there.

@@ -85,9 +85,7 @@ bool IsNumericDatePart(DatePart part) {
 }
 
 // A month written as a name is typed as its number.
-DatePart Kind(DatePart part) {
-  return part == DatePart::MonthName ? DatePart::Month : part;
-}
+DatePart Kind(DatePart part) { return part == DatePart::MonthName ? DatePart::Month : part; }
 
 // The picture field a user types for a conversion, in digits.
 std::string FieldPicture(const FormatToken& token, DatePart part, bool afterCentury) {
@@ -246,7 +244,8 @@ TimeFormatTraits TraitsOfTimeFormat(const std::string& expandedTimeFormat) {
       continue;
     }
     const TimePart part = PartOfTime(token.Letter);
-    if (IsNumericTimePart(previous) && IsNumericTimePart(part) && !separatorLiteral) separatorLiteral = literal;
+    if (IsNumericTimePart(previous) && IsNumericTimePart(part) && !separatorLiteral)
+      separatorLiteral = literal;
     if (part == TimePart::Marker || token.Letter == 'r') traits.TwelveHour = true;
     if (token.Letter == 'I' || token.Letter == 'l') traits.TwelveHour = true;
     if (part == TimePart::Marker && !hourSeen) traits.MarkerFirst = true;

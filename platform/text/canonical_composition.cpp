@@ -44,42 +44,27 @@ constexpr AccentPairs kAccentPairs[] = {
      "AÄEËIÏOÖUÜaäeëiïoöuüyÿYŸΙΪΥΫιϊυϋϒϔЕЁІЇеёіїАӒаӓӘӚ"
      "әӛЖӜжӝЗӞзӟИӤиӥОӦоӧӨӪөӫЭӬэӭУӰуӱЧӴчӵЫӸыӹHḦhḧÕṎõṏŪṺ"
      "ūṻWẄwẅXẌxẍtẗ"},
-    {0x0309,
-     "AẢaảÂẨâẩĂẲăẳEẺeẻÊỂêểIỈiỉOỎoỏÔỔôổƠỞơởUỦuủƯỬưửYỶyỷ"},
-    {0x030A,
-     "AÅaåUŮuůwẘyẙ"},
-    {0x030B,
-     "OŐoőUŰuűУӲуӳ"},
+    {0x0309, "AẢaảÂẨâẩĂẲăẳEẺeẻÊỂêểIỈiỉOỎoỏÔỔôổƠỞơởUỦuủƯỬưửYỶyỷ"},
+    {0x030A, "AÅaåUŮuůwẘyẙ"},
+    {0x030B, "OŐoőUŰuűУӲуӳ"},
     {0x030C,
      "CČcčDĎdďEĚeěLĽlľNŇnňRŘrřSŠsšTŤtťZŽzžAǍaǎIǏiǐOǑoǒ"
      "UǓuǔÜǙüǚGǦgǧKǨkǩƷǮʒǯjǰHȞhȟ"},
-    {0x030F,
-     "AȀaȁEȄeȅIȈiȉOȌoȍRȐrȑUȔuȕѴѶѵѷ"},
-    {0x0311,
-     "AȂaȃEȆeȇIȊiȋOȎoȏRȒrȓUȖuȗ"},
-    {0x031B,
-     "OƠoơUƯuư"},
+    {0x030F, "AȀaȁEȄeȅIȈiȉOȌoȍRȐrȑUȔuȕѴѶѵѷ"},
+    {0x0311, "AȂaȃEȆeȇIȊiȋOȎoȏRȒrȓUȖuȗ"},
+    {0x031B, "OƠoơUƯuư"},
     {0x0323,
      "BḄbḅDḌdḍHḤhḥKḲkḳLḶlḷMṂmṃNṆnṇRṚrṛSṢsṣTṬtṭVṾvṿWẈwẉ"
      "ZẒzẓAẠaạEẸeẹIỊiịOỌoọƠỢơợUỤuụƯỰưựYỴyỵ"},
-    {0x0324,
-     "UṲuṳ"},
-    {0x0325,
-     "AḀaḁ"},
-    {0x0326,
-     "SȘsșTȚtț"},
-    {0x0327,
-     "CÇcçGĢgģKĶkķLĻlļNŅnņRŖrŗSŞsşTŢtţEȨeȩDḐdḑHḨhḩ"},
-    {0x0328,
-     "AĄaąEĘeęIĮiįUŲuųOǪoǫ"},
-    {0x032D,
-     "DḒdḓEḘeḙLḼlḽNṊnṋTṰtṱUṶuṷ"},
-    {0x032E,
-     "HḪhḫ"},
-    {0x0330,
-     "EḚeḛIḬiḭUṴuṵ"},
-    {0x0331,
-     "BḆbḇDḎdḏKḴkḵLḺlḻNṈnṉRṞrṟTṮtṯZẔzẕhẖ"},
+    {0x0324, "UṲuṳ"},
+    {0x0325, "AḀaḁ"},
+    {0x0326, "SȘsșTȚtț"},
+    {0x0327, "CÇcçGĢgģKĶkķLĻlļNŅnņRŖrŗSŞsşTŢtţEȨeȩDḐdḑHḨhḩ"},
+    {0x0328, "AĄaąEĘeęIĮiįUŲuųOǪoǫ"},
+    {0x032D, "DḒdḓEḘeḙLḼlḽNṊnṋTṰtṱUṶuṷ"},
+    {0x032E, "HḪhḫ"},
+    {0x0330, "EḚeḛIḬiḭUṴuṵ"},
+    {0x0331, "BḆbḇDḎdḏKḴkḵLḺlḻNṈnṉRṞrṟTṮtṯZẔzẕhẖ"},
 };
 
 // One character of UTF-8 text at pos, which is moved past it.
@@ -99,9 +84,7 @@ struct Composition {
   bool operator<(const Composition& other) const { return Key < other.Key; }
 };
 
-std::uint64_t KeyOf(char32_t base, char32_t mark) {
-  return (static_cast<std::uint64_t>(base) << 32) | mark;
-}
+std::uint64_t KeyOf(char32_t base, char32_t mark) { return (static_cast<std::uint64_t>(base) << 32) | mark; }
 
 std::vector<Composition> BuildCompositions() {
   std::vector<Composition> table;
@@ -122,12 +105,14 @@ constexpr char32_t kSyllableBase = 0xAC00, kLeadBase = 0x1100, kVowelBase = 0x11
 constexpr char32_t kLeads = 19, kVowels = 21, kTrails = 28;
 
 char32_t ComposedHangul(char32_t first, char32_t second) {
-  if (first >= kLeadBase && first < kLeadBase + kLeads && second >= kVowelBase && second < kVowelBase + kVowels) {
+  if (first >= kLeadBase && first < kLeadBase + kLeads && second >= kVowelBase &&
+      second < kVowelBase + kVowels) {
     return kSyllableBase + ((first - kLeadBase) * kVowels + (second - kVowelBase)) * kTrails;
   }
   const bool openSyllable = first >= kSyllableBase && first < kSyllableBase + kLeads * kVowels * kTrails &&
                             (first - kSyllableBase) % kTrails == 0;
-  if (openSyllable && second > kTrailBase && second < kTrailBase + kTrails) return first + (second - kTrailBase);
+  if (openSyllable && second > kTrailBase && second < kTrailBase + kTrails)
+    return first + (second - kTrailBase);
   return 0;
 }
 

@@ -11,9 +11,7 @@ namespace {
 // Above every code point: a byte the locale cannot read stands for itself.
 constexpr char32_t kUnreadableByte = 0x110000;
 
-bool Ignorable(char32_t c) {
-  return c == '.' || c == ' ' || c == 0xA0 || c == 0x202F;
-}
+bool Ignorable(char32_t c) { return c == '.' || c == ' ' || c == 0xA0 || c == 0x202F; }
 
 // The next character that is no dot or blank. People put one or two between
 // the letters of a marker ("p. m."); a long run is no spelling of one, and

@@ -1,6 +1,5 @@
 #include "platform/time/dos_date.h"
 
-
 namespace velmaron {
 namespace {
 
@@ -17,8 +16,8 @@ std::optional<TStampFields> UnpackDosDate(TDosDate d) {
   fields.Hour = static_cast<int>((d >> 11) & 0x1F);
   fields.Minute = static_cast<int>((d >> 5) & 0x3F);
   fields.Second = static_cast<int>(d & 0x1F) * 2;
-  if (!IsValidDate(fields.Year, fields.Month, fields.Day) || fields.Hour > 23 ||
-      fields.Minute > 59 || fields.Second > 59) {
+  if (!IsValidDate(fields.Year, fields.Month, fields.Day) || fields.Hour > 23 || fields.Minute > 59 ||
+      fields.Second > 59) {
     return std::nullopt;
   }
   return fields;

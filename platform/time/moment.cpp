@@ -1,7 +1,7 @@
 #include "platform/time/moment.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace velmaron {

@@ -21,10 +21,10 @@ struct TInstant {
 };
 
 struct TMoment {
-  TDosDate Local = 0;       // the local reading; 0 when it lies outside 1980..2107
-  TInstant Exact;           // the instant itself, as read or given
-  std::int64_t Whole = 0;   // the instant a setting gives: Exact rounded down to Local's two-second step
-  bool Repeated = false;    // another instant shows the same local reading (summer time ending)
+  TDosDate Local = 0;      // the local reading; 0 when it lies outside 1980..2107
+  TInstant Exact;          // the instant itself, as read or given
+  std::int64_t Whole = 0;  // the instant a setting gives: Exact rounded down to Local's two-second step
+  bool Repeated = false;   // another instant shows the same local reading (summer time ending)
 
   bool HasDate() const { return Local != 0; }
   // What a directory holds once set to this moment.

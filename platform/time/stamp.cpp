@@ -63,21 +63,17 @@ TStamp EncodeDate(int year, int month, int day) {
 }
 
 TStamp EncodeTime(int hour, int minute, int second, int millisecond) {
-  if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60 ||
-      millisecond < 0 || millisecond >= 1000) {
+  if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60 || millisecond < 0 ||
+      millisecond >= 1000) {
     throw EConvertError("Invalid argument to time encode");
   }
   const std::int64_t total = ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
   return static_cast<TStamp>(total) / static_cast<TStamp>(MillisecondsPerDay);
 }
 
-TStamp CombineDateTime(TStamp date, TStamp time) {
-  return date >= 0 ? date + time : date - time;
-}
+TStamp CombineDateTime(TStamp date, TStamp time) { return date >= 0 ? date + time : date - time; }
 
-TStamp RoundToMillisecond(TStamp value) {
-  return JoinDayAndTime(SplitRounded(value));
-}
+TStamp RoundToMillisecond(TStamp value) { return JoinDayAndTime(SplitRounded(value)); }
 
 TStampFields DecodeStamp(TStamp value) {
   const DayAndTime parts = SplitRounded(value);

@@ -12,7 +12,8 @@ bool ErrorIsTerminal() {
 
 std::size_t ErrorTerminalColumns() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) && info.srWindow.Right > info.srWindow.Left) {
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) &&
+      info.srWindow.Right > info.srWindow.Left) {
     return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
   }
   return 80;

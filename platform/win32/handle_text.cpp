@@ -32,7 +32,9 @@ UINT InputCodePage() {
 
 // Of the code pages a console can have, only these hold characters beyond
 // the first 65,536, which UTF-16 writes as a pair of surrogates.
-bool HoldsEveryCharacter(UINT codePage) { return codePage == CP_UTF7 || codePage == CP_UTF8 || codePage == 54936; }
+bool HoldsEveryCharacter(UINT codePage) {
+  return codePage == CP_UTF7 || codePage == CP_UTF8 || codePage == 54936;
+}
 
 // One "?" for a character outside the first 65,536, as for any other that the
 // code page lacks, rather than one for each half of its pair.
@@ -112,9 +114,11 @@ bool HandleText::WriteConsole(const std::wstring& wide) {
     // A console takes a limited amount in one call.
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
     // Never part of a surrogate pair at the end of a chunk.
-    if (chunk < wide.size() - done && wide[done + chunk - 1] >= 0xD800 && wide[done + chunk - 1] <= 0xDBFF) --chunk;
+    if (chunk < wide.size() - done && wide[done + chunk - 1] >= 0xD800 && wide[done + chunk - 1] <= 0xDBFF)
+      --chunk;
     DWORD written = 0;
-    if (!WriteConsoleW(handle_, wide.data() + done, chunk, &written, nullptr) || written == 0) return done > 0;
+    if (!WriteConsoleW(handle_, wide.data() + done, chunk, &written, nullptr) || written == 0)
+      return done > 0;
     done += written;
   }
   return true;

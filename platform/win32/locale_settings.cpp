@@ -23,9 +23,7 @@ std::optional<std::string> LocaleValue(LCTYPE type) {
   return Utf8FromWide(std::wstring_view(buffer, static_cast<std::size_t>(length) - 1));
 }
 
-std::string ValueOr(LCTYPE type, const std::string& fallback) {
-  return LocaleValue(type).value_or(fallback);
-}
+std::string ValueOr(LCTYPE type, const std::string& fallback) { return LocaleValue(type).value_or(fallback); }
 
 std::string Separator(LCTYPE type, const std::string& fallback) {
   const std::optional<std::string> value = LocaleValue(type);

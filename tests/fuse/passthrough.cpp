@@ -282,10 +282,11 @@ int TakeSource(void*, const char* arg, int key, fuse_args*) {
 }
 
 int Usage(const char* program, const char* problem) {
-  std::fprintf(stderr,
-               "%s: %s\nusage: %s [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE] SOURCE MOUNTPOINT "
-               "[-f] [-s] [-o max_threads=N]\n",
-               program, problem, program);
+  std::fprintf(
+      stderr,
+      "%s: %s\nusage: %s [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE] SOURCE MOUNTPOINT "
+      "[-f] [-s] [-o max_threads=N]\n",
+      program, problem, program);
   return 2;
 }
 

@@ -26,7 +26,8 @@ class RecordingConsole : public Console {
   // The reader goes once it has had readerLines lines.
   bool ReaderGone() const override {
     std::size_t lines = 0;
-    for (std::size_t at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at + 2)) ++lines;
+    for (std::size_t at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at + 2))
+      ++lines;
     return lines >= readerLines;
   }
   void Beep() override { ++beeps; }
@@ -34,7 +35,7 @@ class RecordingConsole : public Console {
   std::string output;
   int beeps = 0;
   int linesRead = 0;
-  bool cut = false;  // what InputLineCut says
+  bool cut = false;              // what InputLineCut says
   std::uint32_t inputError = 0;  // what InputError says once a line was read
   std::size_t readerLines = SIZE_MAX;
 

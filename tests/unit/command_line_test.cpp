@@ -22,7 +22,10 @@ const SplitCase kSplitCases[] = {
     {"EmptyLine", "", {}},
     {"PlainWords", "prog a bb ccc", {"a", "bb", "ccc"}},
     {"RunsOfBlanksAndTabs", "prog \t a  \t b\t", {"a", "b"}},
-    {"ControlBytesSeparate", std::string("prog a\x01" "b\x1f" "c\rd\ne"),
+    {"ControlBytesSeparate",
+     std::string("prog a\x01"
+                 "b\x1f"
+                 "c\rd\ne"),
      {"a", "b", "c", "d", "e"}},
     {"Byte33IsOrdinary", "prog a!b", {"a!b"}},
     {"HighBytesAreOrdinary", "prog \xe4\xf6\xfc \x80\xff", {"\xe4\xf6\xfc", "\x80\xff"}},
@@ -32,7 +35,11 @@ const SplitCase kSplitCases[] = {
     {"ArgumentGoesOnAfterClosingQuote", "prog a\"b c\"d", {"ab cd"}},
     {"QuotesInsideAWord", "prog ab\"\"cd", {"abcd"}},
     {"UnclosedQuoteRunsToEnd", "prog \"a b  ", {"a b  "}},
-    {"TabsAndControlsInsideQuotes", "prog \"a\tb\x01" "c\"", {"a\tb\x01" "c"}},
+    {"TabsAndControlsInsideQuotes",
+     "prog \"a\tb\x01"
+     "c\"",
+     {"a\tb\x01"
+      "c"}},
     {"EmptyPairSkippedBeforeWord", "prog \"\" x", {"x"}},
     {"EmptyPairGluedToWordSkipped", "prog \"\"x", {"x"}},
     {"RepeatedEmptyPairsAndBlanks", "prog \"\" \"\"\"\"  \"\" x \"\"", {"x"}},
@@ -51,9 +58,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCommandLineTest : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitCommandLineTest, Splits) {
-  EXPECT_EQ(SplitCommandLine(GetParam().line), GetParam().expected);
-}
+TEST_P(SplitCommandLineTest, Splits) { EXPECT_EQ(SplitCommandLine(GetParam().line), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitCommandLineTest, testing::ValuesIn(kSplitCases),
                          [](const testing::TestParamInfo<SplitCase>& info) {

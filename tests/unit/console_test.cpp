@@ -64,7 +64,9 @@ TEST(LineReader, ReadsOneLineWhateverThePiecesTheInputComesIn) {
       {"31.12.2007 13:00\r\nnext\r\n", "31.12.2007 13:00", "next"},
       {"a\rb\r\rc\n", "abc", ""},
       {"  blanks stay  \n", "  blanks stay  ", ""},
-      {"before\x1a" "after\n", "before", ""},
+      {"before\x1a"
+       "after\n",
+       "before", ""},
       {"no line end", "no line end", ""},
       {"\r\n\n", "", ""},
       {"", "", ""},
@@ -105,7 +107,9 @@ TEST(LineReader, TakesOneLineAndLeavesTheRestToTheNextReader) {
   const Case cases[] = {
       {"31.12.2007 13:00\r\nline 2\nline 3\n", "31.12.2007 13:00", "line 2\nline 3\n"},
       {"a\r\r\nb", "a", "b"},
-      {"before\x1a" "after\n", "before", "after\n"},
+      {"before\x1a"
+       "after\n",
+       "before", "after\n"},
       {"\nx", "", "x"},
       {"no line end", "no line end", ""},
   };

@@ -21,8 +21,8 @@
 
 #include "platform/datetext/date_format.h"
 #include "platform/datetext/date_parse.h"
-#include "platform/posix/locale_settings.h"
 #include "platform/datetext/strftime_tokens.h"
+#include "platform/posix/locale_settings.h"
 #include "support/dates.h"
 
 namespace velmaron {

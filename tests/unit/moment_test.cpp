@@ -21,7 +21,11 @@ TEST(Moment, TheReadingAndTheInstantAreRoundedDownTogether) {
       {"even", {k2010, 0}, 0, PackDosDate(2010, 1, 1, 0, 0, 0), k2010},
       {"odd with nanoseconds", {k2010 + 3, 999'999'999}, 0, PackDosDate(2010, 1, 1, 0, 0, 2), k2010 + 2},
       {"east of UTC", {k2010 + 1, 5}, 2 * 3600, PackDosDate(2010, 1, 1, 2, 0, 0), k2010},
-      {"west, the day before", {k2010, 0}, -(3 * 3600 + 30 * 60), PackDosDate(2009, 12, 31, 20, 30, 0), k2010},
+      {"west, the day before",
+       {k2010, 0},
+       -(3 * 3600 + 30 * 60),
+       PackDosDate(2009, 12, 31, 20, 30, 0),
+       k2010},
       {"an odd offset", {k2010, 0}, 1, PackDosDate(2010, 1, 1, 0, 0, 0), k2010 - 1},
       {"local 1979", {315532799, 0}, 0, 0, 315532798},
       {"local 1980 while UTC is 1979", {315532799, 0}, 3600, PackDosDate(1980, 1, 1, 0, 59, 58), 315532798},
@@ -56,8 +60,8 @@ TEST(Moment, TheOffsetIsWrittenAsDateWritesIt) {
     const char* Text;
   };
   for (const Case c : {Case{2 * 3600, "+0200"}, Case{0, "+0000"}, Case{-(3 * 3600 + 30 * 60), "-0330"},
-                       Case{10 * 3600 + 30 * 60, "+1030"}, Case{-30 * 60, "-0030"}, Case{13 * 3600 + 45 * 60, "+1345"},
-                       Case{-12 * 3600, "-1200"}}) {
+                       Case{10 * 3600 + 30 * 60, "+1030"}, Case{-30 * 60, "-0030"},
+                       Case{13 * 3600 + 45 * 60, "+1345"}, Case{-12 * 3600, "-1200"}}) {
     EXPECT_EQ(OffsetText(MomentAt(TInstant{k2010, 0}, c.Offset, true)), c.Text) << c.Offset;
   }
 }
@@ -65,7 +69,8 @@ TEST(Moment, TheOffsetIsWrittenAsDateWritesIt) {
 TEST(Moment, OnlyARealDateHasAReading) {
   EXPECT_EQ(ReadingSeconds(PackDosDate(2010, 1, 1, 0, 0, 0)), k2010);
   EXPECT_EQ(ReadingSeconds(PackDosDate(2107, 12, 31, 23, 59, 58)), 4354819198);
-  for (const TDosDate bad : {TDosDate{0}, PackDosDate(2010, 2, 29, 0, 0, 0), PackDosDate(2010, 1, 1, 24, 0, 0)}) {
+  for (const TDosDate bad :
+       {TDosDate{0}, PackDosDate(2010, 2, 29, 0, 0, 0), PackDosDate(2010, 1, 1, 24, 0, 0)}) {
     EXPECT_EQ(ReadingSeconds(bad), std::nullopt) << std::hex << bad;
   }
 }

@@ -25,8 +25,8 @@ TEST(MountTypeTest, TheLineOfTheDeviceNamesItsType) {
     dev_t dev;
     std::optional<std::string> type;
   } cases[] = {
-      {makedev(8, 1), "ext4"},      {makedev(0, 40), "fuse.sshfs"}, {makedev(7, 0), "fuseblk"},
-      {makedev(0, 41), "fuse"},     {makedev(259, 3), "xfs"},       {makedev(0, 42), std::nullopt},
+      {makedev(8, 1), "ext4"},       {makedev(0, 40), "fuse.sshfs"}, {makedev(7, 0), "fuseblk"},
+      {makedev(0, 41), "fuse"},      {makedev(259, 3), "xfs"},       {makedev(0, 42), std::nullopt},
       {makedev(0, 4), std::nullopt}, {makedev(1, 8), std::nullopt},
   };
   for (const auto& c : cases) {

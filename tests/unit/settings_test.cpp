@@ -11,9 +11,9 @@ TEST(BuildLongTimeFormat, MarkerOnlyOnTheTwelveHourClock) {
     const char* Expected;
   };
   const Case cases[] = {
-      {true, false, false, "hh:mm:ss"},      {false, false, false, "h:mm:ss"},
-      {true, false, true, "hh:mm:ss"},       {false, true, false, "h:mm:ss AMPM"},
-      {true, true, false, "hh:mm:ss AMPM"},  {false, true, true, "AMPM h:mm:ss"},
+      {true, false, false, "hh:mm:ss"},     {false, false, false, "h:mm:ss"},
+      {true, false, true, "hh:mm:ss"},      {false, true, false, "h:mm:ss AMPM"},
+      {true, true, false, "hh:mm:ss AMPM"}, {false, true, true, "AMPM h:mm:ss"},
       {true, true, true, "AMPM hh:mm:ss"},
   };
   for (const Case& c : cases) {
@@ -28,8 +28,8 @@ TEST(SeparatorOrDefault, OneByteStaysEmptyMeansNoneElseFallback) {
     const char* Expected;
   };
   const Case cases[] = {
-      {".", "."}, {",", ","}, {"", ""}, {nullptr, "/"}, {"::", "/"},
-      {"\xd9\xab", "/"},  // the Arabic decimal separator, two bytes in UTF-8
+      {".", "."},     {",", ","},  {"", ""},
+      {nullptr, "/"}, {"::", "/"}, {"\xd9\xab", "/"},  // the Arabic decimal separator, two bytes in UTF-8
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SeparatorOrDefault(c.Value, "/"), c.Expected) << (c.Value ? c.Value : "(null)");

@@ -27,8 +27,8 @@ TEST(EncodeDate, AnchorDays) {
     TStamp Expected;
   };
   const Case cases[] = {
-      {{1899, 12, 30}, 0},        {{1899, 12, 31}, 1},      {{1900, 1, 1}, 2},
-      {{1899, 12, 29}, -1},       {{1, 1, 1}, -693593},     {{9999, 12, 31}, MaxStamp},
+      {{1899, 12, 30}, 0},  {{1899, 12, 31}, 1},  {{1900, 1, 1}, 2},
+      {{1899, 12, 29}, -1}, {{1, 1, 1}, -693593}, {{9999, 12, 31}, MaxStamp},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeDate(c.Date.Year, c.Date.Month, c.Date.Day), c.Expected)
@@ -46,8 +46,8 @@ TEST(EncodeDate, EveryDayFromYear1To9999IsConsecutiveAndDecodesBack) {
         ASSERT_EQ(stamp, previous + 1) << year << "-" << month << "-" << day;
         const TStampFields f = DecodeStamp(stamp);
         ASSERT_TRUE(f.Year == year && f.Month == month && f.Day == day && f.Hour == 0)
-            << year << "-" << month << "-" << day << " decoded as " << f.Year << "-" << f.Month
-            << "-" << f.Day;
+            << year << "-" << month << "-" << day << " decoded as " << f.Year << "-" << f.Month << "-"
+            << f.Day;
         ASSERT_EQ(f.DayOfWeek, weekday) << year << "-" << month << "-" << day;
         weekday = weekday % 7 + 1;
         previous = stamp;
@@ -58,9 +58,8 @@ TEST(EncodeDate, EveryDayFromYear1To9999IsConsecutiveAndDecodesBack) {
 
 TEST(EncodeDate, ImpossibleDatesRaise) {
   const CalendarDate cases[] = {
-      {1900, 2, 29}, {2100, 2, 29}, {2023, 2, 29}, {2023, 4, 31}, {2023, 1, 32},
-      {2023, 1, 0},  {2023, 0, 1},  {2023, 13, 1}, {0, 1, 1},     {10000, 1, 1},
-      {-1, 1, 1},    {2023, -1, 1}, {2023, 1, -1},
+      {1900, 2, 29}, {2100, 2, 29}, {2023, 2, 29}, {2023, 4, 31}, {2023, 1, 32}, {2023, 1, 0},  {2023, 0, 1},
+      {2023, 13, 1}, {0, 1, 1},     {10000, 1, 1}, {-1, 1, 1},    {2023, -1, 1}, {2023, 1, -1},
   };
   for (const CalendarDate& c : cases) {
     EXPECT_THROW(EncodeDate(c.Year, c.Month, c.Day), EConvertError)
@@ -98,21 +97,20 @@ TEST(DecodeStamp, SplitsDateAndTimeOnBothSidesOfDayZero) {
     ClockTime Time;
   };
   const Case cases[] = {
-      {{2008, 11, 12}, {13, 44, 55, 0}},  {{1899, 12, 30}, {6, 0, 0, 0}},
-      {{1899, 12, 29}, {6, 0, 0, 0}},     {{1850, 7, 4}, {23, 59, 59, 999}},
-      {{1, 1, 1}, {0, 0, 0, 1}},          {{9999, 12, 31}, {23, 59, 59, 999}},
+      {{2008, 11, 12}, {13, 44, 55, 0}},  {{1899, 12, 30}, {6, 0, 0, 0}}, {{1899, 12, 29}, {6, 0, 0, 0}},
+      {{1850, 7, 4}, {23, 59, 59, 999}},  {{1, 1, 1}, {0, 0, 0, 1}},      {{9999, 12, 31}, {23, 59, 59, 999}},
       {{1600, 2, 29}, {12, 30, 15, 500}},
   };
   for (const Case& c : cases) {
-    const TStamp stamp = CombineDateTime(EncodeDate(c.Date.Year, c.Date.Month, c.Date.Day),
-                                         EncodeTime(c.Time.Hour, c.Time.Minute, c.Time.Second,
-                                                    c.Time.Millisecond));
+    const TStamp stamp =
+        CombineDateTime(EncodeDate(c.Date.Year, c.Date.Month, c.Date.Day),
+                        EncodeTime(c.Time.Hour, c.Time.Minute, c.Time.Second, c.Time.Millisecond));
     const TStampFields f = DecodeStamp(stamp);
     EXPECT_TRUE(f.Year == c.Date.Year && f.Month == c.Date.Month && f.Day == c.Date.Day &&
-                f.Hour == c.Time.Hour && f.Minute == c.Time.Minute &&
-                f.Second == c.Time.Second && f.Millisecond == c.Time.Millisecond)
-        << "stamp " << stamp << " decoded as " << f.Year << "-" << f.Month << "-" << f.Day << " "
-        << f.Hour << ":" << f.Minute << ":" << f.Second << "." << f.Millisecond;
+                f.Hour == c.Time.Hour && f.Minute == c.Time.Minute && f.Second == c.Time.Second &&
+                f.Millisecond == c.Time.Millisecond)
+        << "stamp " << stamp << " decoded as " << f.Year << "-" << f.Month << "-" << f.Day << " " << f.Hour
+        << ":" << f.Minute << ":" << f.Second << "." << f.Millisecond;
   }
 }
 
@@ -150,10 +148,10 @@ TEST(RoundToMillisecond, CarriesIntoTheNextDay) {
   for (const Case& c : cases) {
     const TStamp date = EncodeDate(c.Date.Year, c.Date.Month, c.Date.Day);
     const TStamp moment = CombineDateTime(date, c.TimeOfDay);
-    const TStamp expected = CombineDateTime(
-        EncodeDate(c.ExpectedDate.Year, c.ExpectedDate.Month, c.ExpectedDate.Day),
-        EncodeTime(c.ExpectedTime.Hour, c.ExpectedTime.Minute, c.ExpectedTime.Second,
-                   c.ExpectedTime.Millisecond));
+    const TStamp expected =
+        CombineDateTime(EncodeDate(c.ExpectedDate.Year, c.ExpectedDate.Month, c.ExpectedDate.Day),
+                        EncodeTime(c.ExpectedTime.Hour, c.ExpectedTime.Minute, c.ExpectedTime.Second,
+                                   c.ExpectedTime.Millisecond));
     EXPECT_NEAR(RoundToMillisecond(moment), expected, OneMillisecond / 100)
         << c.Date.Year << "-" << c.Date.Month << "-" << c.Date.Day << " + " << c.TimeOfDay;
     const TStampFields f = DecodeStamp(moment);
@@ -161,15 +159,15 @@ TEST(RoundToMillisecond, CarriesIntoTheNextDay) {
                 f.Day == c.ExpectedDate.Day && f.Hour == c.ExpectedTime.Hour &&
                 f.Minute == c.ExpectedTime.Minute && f.Second == c.ExpectedTime.Second &&
                 f.Millisecond == c.ExpectedTime.Millisecond)
-        << c.Date.Year << "-" << c.Date.Month << "-" << c.Date.Day << " + " << c.TimeOfDay
-        << " decoded as " << f.Year << "-" << f.Month << "-" << f.Day << " " << f.Hour << ":"
-        << f.Minute << ":" << f.Second << "." << f.Millisecond;
+        << c.Date.Year << "-" << c.Date.Month << "-" << c.Date.Day << " + " << c.TimeOfDay << " decoded as "
+        << f.Year << "-" << f.Month << "-" << f.Day << " " << f.Hour << ":" << f.Minute << ":" << f.Second
+        << "." << f.Millisecond;
   }
 }
 
 TEST(DecodeStamp, ValuesWithoutADateRaise) {
-  const double cases[] = {std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::infinity(), -1e300, 1e300};
+  const double cases[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -1e300, 1e300};
   for (double value : cases) {
     EXPECT_THROW(DecodeStamp(value), EConvertError) << value;
   }

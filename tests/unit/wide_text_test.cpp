@@ -27,7 +27,10 @@ TEST(WideText, NamesGoThereAndBackUnchanged) {
       {"a surrogate pair", "\xF0\x9F\x8E\x89 party", Units({0xD83C, 0xDF89, ' ', 'p', 'a', 'r', 't', 'y'})},
       {"the last character", "\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},
       // NTFS keeps a lone surrogate in a name; it must open again.
-      {"a lone high surrogate", "a\xED\xA0\xBD" "b", Units({'a', 0xD83D, 'b'})},
+      {"a lone high surrogate",
+       "a\xED\xA0\xBD"
+       "b",
+       Units({'a', 0xD83D, 'b'})},
       {"a lone low surrogate at the end", "a\xED\xBE\x89", Units({'a', 0xDF89})},
   };
   for (const auto& c : cases) {

@@ -82,13 +82,19 @@ TEST(WindowsAttributesTest, OnlyFuseMountsThatMayBeNtfs3gAreAsked) {
     std::optional<std::string> type;
     bool asked;
   } cases[] = {
-      {"fuseblk", true},            // ntfs-3g on a disk
-      {"fuse", true},               // ntfs-3g on an image file
-      {"fuseblk.ntfs-3g", true},    {"fuse.ntfs-3g", true}, {"fuse.lowntfs-3g", true},
-      {std::nullopt, true},         // no mount table: the first answer decides
-      {"fuse.sshfs", false},        {"fuse.rclone", false}, {"fuse.s3fs", false},
+      {"fuseblk", true},  // ntfs-3g on a disk
+      {"fuse", true},     // ntfs-3g on an image file
+      {"fuseblk.ntfs-3g", true},
+      {"fuse.ntfs-3g", true},
+      {"fuse.lowntfs-3g", true},
+      {std::nullopt, true},  // no mount table: the first answer decides
+      {"fuse.sshfs", false},
+      {"fuse.rclone", false},
+      {"fuse.s3fs", false},
       {"fuse.velmaron_fuse_passthrough", false},
-      {"fuseblk.exfat", false},     {"ext4", false},        {"fusectl", false},
+      {"fuseblk.exfat", false},
+      {"ext4", false},
+      {"fusectl", false},
       {"ntfs-fuse.other", false},
   };
   for (const auto& c : cases) EXPECT_EQ(MayBeNtfs3g(c.type), c.asked) << c.type.value_or("(unknown)");

@@ -40,7 +40,8 @@ void print_version(const wchar_t* path) {
              std::to_string(HIWORD(low)) + "." + std::to_string(LOWORD(low));
     };
     std::printf("fixed.FileVersion=%s\n", four(fixed->dwFileVersionMS, fixed->dwFileVersionLS).c_str());
-    std::printf("fixed.ProductVersion=%s\n", four(fixed->dwProductVersionMS, fixed->dwProductVersionLS).c_str());
+    std::printf("fixed.ProductVersion=%s\n",
+                four(fixed->dwProductVersionMS, fixed->dwProductVersionLS).c_str());
     std::printf("fixed.FileType=%lu\n", fixed->dwFileType);
   }
   // The strings live under the first language and code page the resource lists.
@@ -74,15 +75,16 @@ void print_manifest(const wchar_t* path) {
   std::printf("manifest=accepted\n");
   ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION run_level{};
   SIZE_T written = 0;
-  if (QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &run_level,
-                   sizeof run_level, &written))
+  if (QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &run_level, sizeof run_level,
+                   &written))
     std::printf("run_level=%d ui_access=%lu\n", static_cast<int>(run_level.RunLevel), run_level.UiAccess);
   // Later SDKs added a 64-bit MaxVersionTested to each element: 20-byte
   // elements after the count, or 32-byte ones from offset 8. The layout
   // whose every element has a known type is the one this system wrote.
   std::vector<unsigned char> answer(4096);
   if (!QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, answer.data(),
-                    answer.size(), &written) || written < sizeof(DWORD)) {
+                    answer.size(), &written) ||
+      written < sizeof(DWORD)) {
     std::printf("compatibility=unavailable (error %lu)\n", GetLastError());
   } else {
     DWORD count = 0;

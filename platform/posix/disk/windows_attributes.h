@@ -42,8 +42,7 @@ bool MayBeNtfs3g(const std::optional<std::string>& mountType);
 
 // The faHidden and faSysFile bits of a file system's answer: the bytes its
 // xattr or ioctl wrote. Nothing when the answer is no attribute word.
-std::optional<std::uint32_t> DecodeAttributes(AttributeSource source,
-                                              std::span<const unsigned char> answer);
+std::optional<std::uint32_t> DecodeAttributes(AttributeSource source, std::span<const unsigned char> answer);
 
 // Looks up each file system's type once, through the first of its directories
 // that is listed; then asks about entries only where that type keeps the bits.
@@ -81,7 +80,7 @@ class WindowsAttributes {
 
   std::shared_ptr<Devices> devices_ = std::make_shared<Devices>();
   std::optional<dev_t> plainDevice_;  // the last one found to keep no Windows attributes
-  int procFds_ = -1;  // whether /proc/self/fd reaches our descriptors; -1 not yet known
+  int procFds_ = -1;                  // whether /proc/self/fd reaches our descriptors; -1 not yet known
 };
 
 }  // namespace velmaron

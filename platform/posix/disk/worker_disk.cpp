@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/posix/disk/free_descriptors.h"
 #include "platform/posix/disk/disk.h"
+#include "platform/posix/disk/free_descriptors.h"
 
 namespace velmaron {
 namespace {

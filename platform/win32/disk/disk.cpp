@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "platform/disk_interface.h"
-#include "platform/win32/file_time.h"
 #include "platform/win32/disk/long_path.h"
 #include "platform/win32/disk/named_folder.h"
+#include "platform/win32/file_time.h"
 #include "platform/win32/text/wide_text.h"
 
 namespace velmaron {
