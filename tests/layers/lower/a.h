@@ -1,0 +1,3 @@
+#pragma once
+#include <string>
+#include "upper/b.h"

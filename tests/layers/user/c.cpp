@@ -1,0 +1,3 @@
+#include "system/d.h"
+#include "upper/b.h"
+#include "gtest/gtest.h"
