@@ -187,16 +187,18 @@ std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings
 }
 
 // A date, then either the end or a time and what may follow it.
-std::optional<TStamp> ReadDateAndTime(const std::string& text, const TFormatSettings& settings,
-                                      int currentYear) {
+std::optional<StampReading> ReadDateAndTime(const std::string& text, const TFormatSettings& settings,
+                                            int currentYear) {
   Scanner scanner(text);
   const std::optional<TStamp> date = ReadDate(scanner, settings, currentYear);
   if (!date) return std::nullopt;
   scanner.SkipBlanks();
-  if (scanner.AtEnd()) return date;
+  if (scanner.AtEnd()) return StampReading{*date, std::nullopt, ""};
   const std::optional<TStamp> time = ReadTime(scanner, settings);
-  if (!time || !RestChangesNothing(text, scanner.Position(), settings)) return std::nullopt;
-  return CombineDateTime(*date, *time);
+  if (!time) return std::nullopt;
+  const std::optional<ZoneWord> zone = ZoneAfterTime(text, scanner.Position(), settings);
+  if (!zone) return std::nullopt;
+  return StampReading{CombineDateTime(*date, *time), zone->OffsetMinutes, zone->Name};
 }
 
 std::optional<TStamp> ReadTimeAlone(const std::string& text, const TFormatSettings& settings) {
@@ -211,9 +213,8 @@ std::optional<TStamp> ReadTimeAlone(const std::string& text, const TFormatSettin
 
 StampReading ReadStamp(const std::string& text, const TFormatSettings& settings, int currentYear) {
   const TextLocaleScope textLocale(settings.TextLocale);
-  if (const std::optional<TStamp> moment = ReadDateAndTime(text, settings, currentYear))
-    return {*moment, std::nullopt};
-  if (const std::optional<TStamp> time = ReadTimeAlone(text, settings)) return {*time, std::nullopt};
+  if (const std::optional<StampReading> moment = ReadDateAndTime(text, settings, currentYear)) return *moment;
+  if (const std::optional<TStamp> time = ReadTimeAlone(text, settings)) return {*time, std::nullopt, ""};
   if (const std::optional<StampReading> own = ReadOwnForm(text, settings, currentYear)) return *own;
   throw EConvertError("'" + text + "' is not a valid date and time");
 }

@@ -6,22 +6,17 @@
 
 #include "platform/settings.h"
 #include "platform/stamp.h"
+#include "platform/stamp_reading.h"
 
 namespace velmaron {
-
-// A local moment as a text gives it, and the offset from UTC the text names
-// (the locale's own form may write one: nb_NO's "kl. 13.44 +0100").
-struct StampReading {
-  TStamp Moment = 0;
-  std::optional<int> OffsetMinutes;  // east of UTC
-};
 
 // A date, a date and a time, or a time alone, in the settings' typed forms
 // or the locale's own; the two-digit year window lies around currentYear.
 // EConvertError otherwise.
 StampReading ReadStamp(const std::string& text, const TFormatSettings& settings, int currentYear);
 
-// As ReadStamp, for a text that names no offset (EConvertError when it does).
+// As ReadStamp, for a text that names no offset (EConvertError when it does);
+// a name of the local zone is left for the caller to weigh.
 TStamp ParseStamp(const std::string& text, const TFormatSettings& settings, int currentYear);
 
 }  // namespace velmaron

@@ -5,6 +5,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/stamp.h"
+#include "platform/zone_words.h"
 
 namespace velmaron {
 namespace {
@@ -39,6 +40,14 @@ class IsoScanner {
     }
     pos_ += digits;
     return value;
+  }
+
+  // An offset from UTC at the position, taken when there is one.
+  std::optional<int> Offset() {
+    const std::optional<ZoneWord> offset = MatchOffset(text_, pos_);
+    if (!offset) return std::nullopt;
+    pos_ += offset->Length;
+    return offset->OffsetMinutes;
   }
 
   // One or more digits, of which the first three count as milliseconds.
@@ -98,18 +107,10 @@ bool ReadOffset(IsoScanner& scan, IsoTimestamp& stamp) {
     stamp.OffsetMinutes = 0;
     return true;
   }
-  IsoScanner probe = scan;
-  probe.Take(' ');
-  const int sign = probe.Take('+') ? 1 : probe.Take('-') ? -1 : 0;
-  if (sign == 0) return true;
-  scan = probe;
-  const auto hours = scan.Fixed(2);
-  if (!hours) return false;
-  scan.Take(':');
-  const auto minutes = scan.Fixed(2);
-  if (!minutes || *hours > 23 || *minutes > 59) return false;
-  stamp.OffsetMinutes = sign * (*hours * 60 + *minutes);
-  return true;
+  scan.Take(' ');
+  if (!scan.Peek('+') && !scan.Peek('-')) return true;
+  stamp.OffsetMinutes = scan.Offset();
+  return stamp.OffsetMinutes.has_value();
 }
 
 // "T", or one blank with the hour right after it.

@@ -9,29 +9,44 @@
 #include "platform/day_markers.h"
 #include "platform/strftime_tokens.h"
 #include "platform/text_fold.h"
+#include "platform/zone_words.h"
 
 namespace velmaron {
 namespace {
 
-enum class Field { Day, Month, Year, Century, Hour, Minute, Second, Weekday, Afternoon, Offset, Count };
+enum class Field {
+  Day,
+  Month,
+  Year,
+  Century,
+  Hour,
+  Minute,
+  Second,
+  Weekday,
+  Afternoon,
+  Offset,
+  ZoneName,
+  Count
+};
 
 // What a piece of the format reads.
 enum class Kind { Blanks, Literal, Number, MonthName, WeekdayName, Marker, Zone, Offset };
 
 struct Piece {
   Kind What = Kind::Literal;
-  std::string Text;          // literals
+  std::string Text;  // literals
   Field Sets = Field::Count;
   int MaxDigits = 2;
-  bool OwnDigits = false;    // %O: the locale's digits too
+  bool OwnDigits = false;  // %O: the locale's digits too
 };
 
 // How the pieces' numbers are to be understood.
 struct Shape {
   bool HasDate = false, HasTime = false;
-  bool TwelveHour = false;   // %I or %l
-  bool FullYear = false;     // %Y
-  bool EraYear = false;      // %Ey
+  bool TwelveHour = false;  // %I or %l
+  bool FullYear = false;    // %Y
+  bool EraYear = false;     // %Ey
+  bool NamesZone = false;   // %Z or %z
 };
 
 struct Pattern {
@@ -68,9 +83,12 @@ bool AddConversion(const FormatToken& token, Pattern& pattern) {
     return true;
   };
   switch (token.Letter) {
-    case 'd': case 'e': form.HasDate = true; return number(Field::Day, 2);
+    case 'd':
+    case 'e': form.HasDate = true; return number(Field::Day, 2);
     case 'm': form.HasDate = true; return number(Field::Month, 2);
-    case 'b': case 'B': case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
+    case 'b':
+    case 'B':
+    case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
     case 'y':
       form.HasDate = true;
       form.EraYear = token.Modifier == 'E';
@@ -80,21 +98,23 @@ bool AddConversion(const FormatToken& token, Pattern& pattern) {
       form.HasDate = form.FullYear = true;
       return number(Field::Year, 4);
     case 'C': form.HasDate = true; return number(Field::Century, 2);
-    case 'I': case 'l': form.TwelveHour = true; [[fallthrough]];
-    case 'H': case 'k': form.HasTime = true; return number(Field::Hour, 2);
+    case 'I':
+    case 'l': form.TwelveHour = true; [[fallthrough]];
+    case 'H':
+    case 'k': form.HasTime = true; return number(Field::Hour, 2);
     case 'M': return number(Field::Minute, 2);
     case 'S': return number(Field::Second, 2);
-    case 'a': case 'A': return add(Kind::WeekdayName, Field::Weekday);
-    case 'p': case 'P': return add(Kind::Marker, Field::Afternoon);
-    case 'Z': return add(Kind::Zone, Field::Count);
-    case 'z': return add(Kind::Offset, Field::Offset);
+    case 'a':
+    case 'A': return add(Kind::WeekdayName, Field::Weekday);
+    case 'p':
+    case 'P': return add(Kind::Marker, Field::Afternoon);
+    case 'Z': form.NamesZone = true; return add(Kind::Zone, Field::ZoneName);
+    case 'z': form.NamesZone = true; return add(Kind::Offset, Field::Offset);
     default: return false;
   }
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 void AddLiteral(char c, Pattern& pattern) {
   std::vector<Piece>& pieces = pattern.Pieces;
@@ -120,6 +140,7 @@ using Values = std::array<std::optional<int>, static_cast<std::size_t>(Field::Co
 struct Candidate {
   int Value;
   std::size_t Length;
+  Field Sets = Field::Count;  // where it differs from the piece's own field
   bool operator<(const Candidate& other) const { return Length > other.Length; }  // longest first
 };
 
@@ -156,7 +177,7 @@ class Matcher {
     if (ambiguous_ || ++steps_ > kMaxSteps) return;
     const std::vector<Piece>& pieces = pattern_->Pieces;
     if (index == pieces.size()) {
-      if (SkipBlanks(pos) == text_.size()) Finish(values);
+      FinishAt(SkipBlanks(pos), values);
       return;
     }
     const Piece& piece = pieces[index];
@@ -177,11 +198,12 @@ class Matcher {
     std::vector<Candidate> candidates = CandidatesAt(piece, pos);
     std::stable_sort(candidates.begin(), candidates.end());
     for (const Candidate& candidate : candidates) {
-      if (piece.Sets == Field::Count) {
+      const Field sets = candidate.Sets != Field::Count ? candidate.Sets : piece.Sets;
+      if (sets == Field::Count) {
         Match(index + 1, pos + candidate.Length, values);
         continue;
       }
-      std::optional<int>& slot = values[static_cast<std::size_t>(piece.Sets)];
+      std::optional<int>& slot = values[static_cast<std::size_t>(sets)];
       if (slot && *slot != candidate.Value) continue;  // a field read twice, differently
       const std::optional<int> before = slot;
       slot = candidate.Value;
@@ -190,13 +212,40 @@ class Matcher {
     }
   }
 
+  // The end of the text, or the zone after a time that the locale's own form
+  // does not write (date '+%x %X %Z').
+  void FinishAt(std::size_t pos, Values& values) {
+    if (pos == text_.size()) {
+      Finish(values);
+      return;
+    }
+    const Shape& form = pattern_->Form;
+    if (!form.HasTime || form.NamesZone) return;
+    const std::optional<Candidate> zone = ZoneCandidate(pos);
+    if (!zone || SkipBlanks(pos + zone->Length) != text_.size()) return;
+    std::optional<int>& slot = values[static_cast<std::size_t>(zone->Sets)];
+    slot = zone->Value;
+    Finish(values);
+    slot.reset();
+  }
+
+  // A name of the local zone (its index among the zone names), or an offset.
+  std::optional<Candidate> ZoneCandidate(std::size_t pos) const {
+    const std::optional<ZoneWord> word = MatchZoneWord(text_, pos, settings_);
+    if (!word) return std::nullopt;
+    if (word->OffsetMinutes) return Candidate{*word->OffsetMinutes, word->Length, Field::Offset};
+    const auto& names = settings_.ZoneNames;
+    const auto index = std::find(names.begin(), names.end(), word->Name) - names.begin();
+    return Candidate{static_cast<int>(index), word->Length, Field::ZoneName};
+  }
+
   std::vector<Candidate> CandidatesAt(const Piece& piece, std::size_t pos) const {
     std::vector<Candidate> candidates;
     switch (piece.What) {
       case Kind::Number: AddNumbers(piece, pos, candidates); break;
       case Kind::MonthName:
-        for (const auto* names : {&settings_.LongMonthNames, &settings_.ShortMonthNames, &settings_.AltMonthNames,
-                                  &settings_.ShortAltMonthNames}) {
+        for (const auto* names : {&settings_.LongMonthNames, &settings_.ShortMonthNames,
+                                  &settings_.AltMonthNames, &settings_.ShortAltMonthNames}) {
           AddNames(*names, pos, 1, candidates);
         }
         break;
@@ -212,11 +261,13 @@ class Matcher {
         if (settings_.TimeAMString.empty() && settings_.TimePMString.empty()) candidates.push_back({-1, 0});
         break;
       case Kind::Zone:
-        for (const std::string& name : settings_.ZoneNames) {
-          if (const std::size_t length = MatchNoCase(text_, pos, name)) candidates.push_back({0, length});
+        if (const std::optional<Candidate> zone = ZoneCandidate(pos)) candidates.push_back(*zone);
+        break;
+      case Kind::Offset:
+        if (const std::optional<ZoneWord> offset = MatchOffset(text_, pos)) {
+          candidates.push_back({*offset->OffsetMinutes, offset->Length});
         }
         break;
-      case Kind::Offset: AddOffset(pos, candidates); break;
       default: break;
     }
     return candidates;
@@ -224,8 +275,8 @@ class Matcher {
 
   void AddNumbers(const Piece& piece, std::size_t pos, std::vector<Candidate>& candidates) const {
     int value = 0;
-    for (std::size_t length = 1; length <= static_cast<std::size_t>(piece.MaxDigits) && pos + length <= text_.size();
-         ++length) {
+    for (std::size_t length = 1;
+         length <= static_cast<std::size_t>(piece.MaxDigits) && pos + length <= text_.size(); ++length) {
       const char c = text_[pos + length - 1];
       if (c < '0' || c > '9') break;
       value = value * 10 + (c - '0');
@@ -251,19 +302,6 @@ class Matcher {
     }
   }
 
-  // +hhmm or +hh:mm, as %z writes it; the value in minutes east of UTC.
-  void AddOffset(std::size_t pos, std::vector<Candidate>& candidates) const {
-    if (pos >= text_.size() || (text_[pos] != '+' && text_[pos] != '-')) return;
-    const auto digit = [&](std::size_t at) { return at < text_.size() && IsDigit(text_[at]); };
-    const bool colon = pos + 3 < text_.size() && text_[pos + 3] == ':';
-    const std::size_t minutesAt = pos + (colon ? 4 : 3);
-    if (!digit(pos + 1) || !digit(pos + 2) || !digit(minutesAt) || !digit(minutesAt + 1)) return;
-    const auto number = [&](std::size_t at) { return (text_[at] - '0') * 10 + (text_[at + 1] - '0'); };
-    if (number(pos + 1) > 23 || number(minutesAt) > 59) return;
-    const int minutes = number(pos + 1) * 60 + number(minutesAt);
-    candidates.push_back({text_[pos] == '-' ? -minutes : minutes, minutesAt + 2 - pos});
-  }
-
   std::optional<TStamp> DateOf(const Values& v) const;
   std::optional<TStamp> TimeOf(const Values& v) const;
 
@@ -276,8 +314,12 @@ class Matcher {
       moment = time ? std::optional<TStamp>(CombineDateTime(*moment, *time)) : std::nullopt;
     }
     if (!moment) return;
-    const StampReading reading{*moment, values[static_cast<std::size_t>(Field::Offset)]};
-    if (found_ && (found_->Moment != reading.Moment || found_->OffsetMinutes != reading.OffsetMinutes)) {
+    StampReading reading{*moment, values[static_cast<std::size_t>(Field::Offset)], ""};
+    if (const std::optional<int> name = values[static_cast<std::size_t>(Field::ZoneName)]) {
+      reading.ZoneName = settings_.ZoneNames.at(static_cast<std::size_t>(*name));
+    }
+    if (found_ && (found_->Moment != reading.Moment || found_->OffsetMinutes != reading.OffsetMinutes ||
+                   found_->ZoneName != reading.ZoneName)) {
       ambiguous_ = true;
     }
     found_ = reading;
@@ -292,13 +334,12 @@ class Matcher {
   int steps_ = 0;
 };
 
-int Get(const Values& v, Field field) {
-  return v[static_cast<std::size_t>(field)].value_or(-1);
-}
+int Get(const Values& v, Field field) { return v[static_cast<std::size_t>(field)].value_or(-1); }
 
 std::optional<TStamp> Matcher::DateOf(const Values& v) const {
   const Shape& form = pattern_->Form;
-  if (!v[static_cast<std::size_t>(Field::Day)] || !v[static_cast<std::size_t>(Field::Month)]) return std::nullopt;
+  if (!v[static_cast<std::size_t>(Field::Day)] || !v[static_cast<std::size_t>(Field::Month)])
+    return std::nullopt;
   int year = currentYear_;
   if (const std::optional<int> written = v[static_cast<std::size_t>(Field::Year)]) {
     if (const std::optional<int> century = v[static_cast<std::size_t>(Field::Century)]) {
@@ -344,7 +385,8 @@ Pattern Joined(const std::string& dateFormat, const std::string& timeFormat) {
 
 }  // namespace
 
-std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings, int currentYear) {
+std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings,
+                                        int currentYear) {
   const std::string& date = settings.OwnDateFormat;
   const std::string& time = settings.OwnTimeFormat;
   if (date.empty() && time.empty()) return std::nullopt;

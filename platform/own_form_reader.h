@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/date_parse.h"
 #include "platform/settings.h"
+#include "platform/stamp_reading.h"
 
 namespace velmaron {
 
@@ -15,6 +15,7 @@ namespace velmaron {
 // their time format, matched field by field; nothing when it is none of these,
 // when a field does not fit (a weekday that is not the date's, a zone that is
 // not the local one), or when it could be read as two different moments.
-std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings, int currentYear);
+std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings,
+                                        int currentYear);
 
 }  // namespace velmaron

@@ -114,7 +114,7 @@ TEST_F(OwnFormTest, ContradictionsAndTwoReadingsAreRefused) {
   const TFormatSettings english = OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z");
   const char* const refused[] = {
       "Thu 12 Nov 2008 01:44:55 PM CET",  // 12 November 2008 was a Wednesday
-      "Wed 12 Nov 2008 01:44:55 PM UTC",  // not a name of the local zone
+      "Wed 12 Nov 2008 01:44:55 PM PST",  // not a name of the local zone
       "Wed 12 Nov 2008 01:44:55 CET",     // the half of the day is missing
       "Wed 12 Nov 2008 01:44:55 PM CET x", "Wed 12 Nov 2008 13:44:55 PM CET",
   };

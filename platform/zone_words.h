@@ -1,0 +1,28 @@
+// The words after a time that say which instant it is: an offset from UTC
+// (+0100, +01:00), UTC, GMT or Z, or a name of the local zone.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/settings.h"
+
+namespace velmaron {
+
+struct ZoneWord {
+  std::optional<int> OffsetMinutes;  // east of UTC: an offset, or UTC, GMT and Z
+  std::string Name;                  // a local zone's name, as the settings spell it
+  std::size_t Length = 0;            // in bytes of the text
+};
+
+// A sign, two digits of hours below 24 and two of minutes below 60, with or
+// without a colon between them, as %z and ISO 8601 write them.
+std::optional<ZoneWord> MatchOffset(std::string_view text, std::size_t pos);
+
+// The zone word at pos, standing as a word of its own; nothing when none does.
+std::optional<ZoneWord> MatchZoneWord(const std::string& text, std::size_t pos,
+                                      const TFormatSettings& settings);
+
+}  // namespace velmaron
