@@ -46,7 +46,6 @@ struct Shape {
   bool TwelveHour = false;  // %I or %l
   bool FullYear = false;    // %Y
   bool EraYear = false;     // %Ey
-  bool NamesZone = false;   // %Z or %z
 };
 
 struct Pattern {
@@ -108,8 +107,8 @@ bool AddConversion(const FormatToken& token, Pattern& pattern) {
     case 'A': return add(Kind::WeekdayName, Field::Weekday);
     case 'p':
     case 'P': return add(Kind::Marker, Field::Afternoon);
-    case 'Z': form.NamesZone = true; return add(Kind::Zone, Field::ZoneName);
-    case 'z': form.NamesZone = true; return add(Kind::Offset, Field::Offset);
+    case 'Z': return add(Kind::Zone, Field::ZoneName);
+    case 'z': return add(Kind::Offset, Field::Offset);
     default: return false;
   }
 }
@@ -212,21 +211,22 @@ class Matcher {
     }
   }
 
-  // The end of the text, or the zone after a time that the locale's own form
-  // does not write (date '+%x %X %Z').
+  // The end of the text, or a zone after a time, which date '+%x %X %Z'
+  // writes whether or not the locale's own time names one already.
   void FinishAt(std::size_t pos, Values& values) {
     if (pos == text_.size()) {
       Finish(values);
       return;
     }
-    const Shape& form = pattern_->Form;
-    if (!form.HasTime || form.NamesZone) return;
+    if (!pattern_->Form.HasTime) return;
     const std::optional<Candidate> zone = ZoneCandidate(pos);
     if (!zone || SkipBlanks(pos + zone->Length) != text_.size()) return;
     std::optional<int>& slot = values[static_cast<std::size_t>(zone->Sets)];
+    if (slot && *slot != zone->Value) return;
+    const std::optional<int> before = slot;
     slot = zone->Value;
     Finish(values);
-    slot.reset();
+    slot = before;
   }
 
   // A name of the local zone (its index among the zone names), or an offset.
@@ -391,6 +391,9 @@ std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSe
   const std::string& time = settings.OwnTimeFormat;
   if (date.empty() && time.empty()) return std::nullopt;
   Matcher matcher(text, settings, currentYear);
+  for (const std::string& moment : settings.OwnMomentFormats) {
+    if (auto reading = matcher.Read(PatternOf(moment))) return reading;
+  }
   if (!date.empty() && !time.empty()) {
     if (auto reading = matcher.Read(Joined(date, time))) return reading;
   }

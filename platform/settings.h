@@ -25,9 +25,9 @@ struct TFormatSettings {
   int EraYearOffset = 0;
   std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",
-                                             "May",     "June",     "July",      "August",
-                                             "September", "October", "November", "December"};
+  std::array<std::string, 12> LongMonthNames{"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
   // Index 0 is Sunday.
   std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -38,6 +38,8 @@ struct TFormatSettings {
   // Its strftime formats for a date and a time, composites (%x, %T, %r) expanded.
   std::string OwnDateFormat;
   std::string OwnTimeFormat;
+  // Its formats of a whole moment: %c, and what date writes with no format.
+  std::vector<std::string> OwnMomentFormats;
   // The locale's own digits for 0 to 99 (%O); empty where it has none.
   std::vector<std::string> AltDigits;
   // The month names of %OB and %Ob (the nominative where %B is genitive).

@@ -1,5 +1,6 @@
 #include "platform/posix/settings_from_locale.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -35,6 +36,19 @@ std::string ExpandDateFormat(const std::string& dateFormat) {
   const Composites composites{{'D', "%m/%d/%y"}, {'F', "%Y-%m-%d"}, {'x', dateFormat}};
   std::string beingExpanded = "x";
   return ExpandComposites(dateFormat, composites, beingExpanded);
+}
+
+// A format of a whole moment (%c, or date's own) with every composite in it
+// spelt out in the locale's own formats.
+std::string ExpandMomentFormat(const std::string& format, const LocaleFormats& locale,
+                               const std::string& timeFormat) {
+  const Composites composites{
+      {'D', "%m/%d/%y"},        {'F', "%Y-%m-%d"},
+      {'x', locale.DateFormat}, {'T', "%H:%M:%S"},
+      {'R', "%H:%M"},           {'r', locale.AmPmFormat.empty() ? "%I:%M:%S %p" : locale.AmPmFormat},
+      {'X', timeFormat},        {'c', locale.DateTimeFormat}};
+  std::string beingExpanded;
+  return ExpandComposites(format, composites, beingExpanded);
 }
 
 // Which padding the flags ask for: '-' and '_' drop the zeros, '0' keeps them.
@@ -85,9 +99,7 @@ bool IsNumericDatePart(DatePart part) {
 }
 
 // A month written as a name is typed as its number.
-DatePart Kind(DatePart part) {
-  return part == DatePart::MonthName ? DatePart::Month : part;
-}
+DatePart Kind(DatePart part) { return part == DatePart::MonthName ? DatePart::Month : part; }
 
 // The picture field a user types for a conversion, in digits.
 std::string FieldPicture(const FormatToken& token, DatePart part, bool afterCentury) {
@@ -246,7 +258,8 @@ TimeFormatTraits TraitsOfTimeFormat(const std::string& expandedTimeFormat) {
       continue;
     }
     const TimePart part = PartOfTime(token.Letter);
-    if (IsNumericTimePart(previous) && IsNumericTimePart(part) && !separatorLiteral) separatorLiteral = literal;
+    if (IsNumericTimePart(previous) && IsNumericTimePart(part) && !separatorLiteral)
+      separatorLiteral = literal;
     if (part == TimePart::Marker || token.Letter == 'r') traits.TwelveHour = true;
     if (token.Letter == 'I' || token.Letter == 'l') traits.TwelveHour = true;
     if (part == TimePart::Marker && !hourSeen) traits.MarkerFirst = true;
@@ -292,6 +305,13 @@ TFormatSettings SettingsFromLocale(const LocaleFormats& locale) {
 
   settings.OwnDateFormat = locale.DateFormat.empty() ? "" : ExpandDateFormat(locale.DateFormat);
   settings.OwnTimeFormat = ExpandTimeFormat(timeFormat, locale.AmPmFormat);
+  for (const std::string* format : {&locale.DateTimeFormat, &locale.DateCommandFormat}) {
+    if (format->empty()) continue;
+    const std::string expanded = ExpandMomentFormat(*format, locale, timeFormat);
+    const auto& known = settings.OwnMomentFormats;
+    if (std::find(known.begin(), known.end(), expanded) == known.end())
+      settings.OwnMomentFormats.push_back(expanded);
+  }
   settings.AltDigits = locale.AltDigits;
   settings.AltMonthNames = locale.AltMonthNames;
   settings.ShortAltMonthNames = locale.ShortAltMonthNames;
