@@ -127,6 +127,9 @@ Pattern PatternOf(const std::string& format) {
   for (const FormatToken& token : Tokenize(format)) {
     if (!token.IsConversion) {
       AddLiteral(token.Literal, pattern);
+    } else if (!IsAsciiLetter(token.Letter)) {
+      // No conversion at all ("%1 " in fo_FO): strftime writes it as it stands.
+      for (const char c : token.Source) AddLiteral(c, pattern);
     } else if (!AddConversion(token, pattern)) {
       pattern.Usable = false;
     }
@@ -231,7 +234,7 @@ class Matcher {
 
   // A name of the local zone (its index among the zone names), or an offset.
   std::optional<Candidate> ZoneCandidate(std::size_t pos) const {
-    const std::optional<ZoneWord> word = MatchZoneWord(text_, pos, settings_);
+    const std::optional<ZoneWord> word = MatchZoneWord(text_, pos, settings_, false);
     if (!word) return std::nullopt;
     if (word->OffsetMinutes) return Candidate{*word->OffsetMinutes, word->Length, Field::Offset};
     const auto& names = settings_.ZoneNames;
@@ -295,8 +298,11 @@ class Matcher {
   void AddNames(const std::array<std::string, N>& names, std::size_t pos, int first,
                 std::vector<Candidate>& candidates) const {
     for (std::size_t i = 0; i < N; ++i) {
-      if (names[i].empty()) continue;
-      if (const std::size_t length = MatchNoCase(text_, pos, names[i])) {
+      // Blanks that pad a name (cmn_TW's " 3月") were skipped before it.
+      const std::size_t start = names[i].find_first_not_of(' ');
+      if (start == std::string::npos) continue;
+      if (const std::size_t length =
+              MatchNoCase(text_, pos, start == 0 ? names[i] : names[i].substr(start))) {
         candidates.push_back({static_cast<int>(i) + first, length});
       }
     }

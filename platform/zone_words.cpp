@@ -17,14 +17,16 @@ bool EndsWord(const std::string& text, std::size_t end) {
 // The universal names stand for offset 0 in any zone; the local zone's own
 // names are matched as the zone spells them ("-03" in America/Sao_Paulo),
 // ahead of a numeric offset they might look like.
-std::optional<ZoneWord> MatchName(const std::string& text, std::size_t pos, const TFormatSettings& settings) {
+std::optional<ZoneWord> MatchName(const std::string& text, std::size_t pos, const TFormatSettings& settings,
+                                  bool standsAlone) {
   for (const char* universal : {"UTC", "GMT", "Z"}) {
     const std::size_t length = MatchNoCase(text, pos, universal);
-    if (length > 0 && EndsWord(text, pos + length)) return ZoneWord{0, "", length};
+    if (length > 0 && (!standsAlone || EndsWord(text, pos + length))) return ZoneWord{0, "", length};
   }
   for (const std::string& name : settings.ZoneNames) {
     const std::size_t length = MatchNoCase(text, pos, name);
-    if (length > 0 && EndsWord(text, pos + length)) return ZoneWord{std::nullopt, name, length};
+    if (length > 0 && (!standsAlone || EndsWord(text, pos + length)))
+      return ZoneWord{std::nullopt, name, length};
   }
   return std::nullopt;
 }
@@ -44,10 +46,10 @@ std::optional<ZoneWord> MatchOffset(std::string_view text, std::size_t pos) {
 }
 
 std::optional<ZoneWord> MatchZoneWord(const std::string& text, std::size_t pos,
-                                      const TFormatSettings& settings) {
-  if (std::optional<ZoneWord> name = MatchName(text, pos, settings)) return name;
+                                      const TFormatSettings& settings, bool standsAlone) {
+  if (std::optional<ZoneWord> name = MatchName(text, pos, settings, standsAlone)) return name;
   std::optional<ZoneWord> offset = MatchOffset(text, pos);
-  if (offset && !EndsWord(text, pos + offset->Length)) return std::nullopt;
+  if (offset && standsAlone && !EndsWord(text, pos + offset->Length)) return std::nullopt;
   return offset;
 }
 

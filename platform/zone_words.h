@@ -21,8 +21,10 @@ struct ZoneWord {
 // without a colon between them, as %z and ISO 8601 write them.
 std::optional<ZoneWord> MatchOffset(std::string_view text, std::size_t pos);
 
-// The zone word at pos, standing as a word of its own; nothing when none does.
+// The zone word at pos; nothing when none stands there. Typed text needs the
+// word to stand on its own ("CETX" is no zone); a form that says where the zone
+// ends (gez_ET's "EDT፡2026") does not.
 std::optional<ZoneWord> MatchZoneWord(const std::string& text, std::size_t pos,
-                                      const TFormatSettings& settings);
+                                      const TFormatSettings& settings, bool standsAlone = true);
 
 }  // namespace velmaron
