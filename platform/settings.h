@@ -60,6 +60,12 @@ std::string BuildLongTimeFormat(bool leadingZeroHours, bool twelveHour, bool mar
 // value, gives the default; an empty value gives no separator.
 std::string SeparatorOrDefault(const char* localeValue, const std::string& fallback);
 
+// A locale's date separator as the parse reads it, whatever its length: the
+// blanks around a mark are left to the blanks the parse skips before every
+// number (ko_KR's ". " reads "2008. 11. 12." as shown); blanks alone are a
+// blank; no value gives the default; an empty value gives no separator.
+std::string DateSeparatorAsShown(const char* localeValue, const std::string& fallback);
+
 // Reads the settings of the running program's locale (platform specific).
 TFormatSettings ReadSystemSettings();
 

@@ -23,9 +23,7 @@ std::optional<std::string> LocaleValue(LCTYPE type) {
   return Utf8FromWide(std::wstring_view(buffer, static_cast<std::size_t>(length) - 1));
 }
 
-std::string ValueOr(LCTYPE type, const std::string& fallback) {
-  return LocaleValue(type).value_or(fallback);
-}
+std::string ValueOr(LCTYPE type, const std::string& fallback) { return LocaleValue(type).value_or(fallback); }
 
 std::string Separator(LCTYPE type, const std::string& fallback) {
   const std::optional<std::string> value = LocaleValue(type);
@@ -41,7 +39,8 @@ bool FlagIs(LCTYPE type, const char* expected) {
 
 TFormatSettings ReadSystemSettings() {
   TFormatSettings s;
-  s.DateSeparator = Separator(LOCALE_SDATE, "/");
+  const std::optional<std::string> dateSeparator = LocaleValue(LOCALE_SDATE);
+  s.DateSeparator = DateSeparatorAsShown(dateSeparator ? dateSeparator->c_str() : nullptr, "/");
   s.TimeSeparator = Separator(LOCALE_STIME, ":");
   s.DecimalSeparator = Separator(LOCALE_SDECIMAL, ".");
   s.ShortDateFormat = ValueOr(LOCALE_SSHORTDATE, "m/d/yy");
