@@ -11,6 +11,7 @@
 #include "platform/picture_text.h"
 #include "platform/text_after_time.h"
 #include "platform/text_fold.h"
+#include "platform/time_lexer.h"
 
 namespace velmaron {
 namespace {
@@ -60,10 +61,7 @@ class Scanner {
   std::size_t Position() const { return pos_; }
   void Restore(std::size_t position) { pos_ = position; }
 
-  // Only the blank: a tab or another space character is no filler.
-  void SkipBlanks() {
-    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-  }
+  void SkipBlanks() { pos_ = velmaron::SkipBlanks(text_, pos_); }
 
   // A number stops once it reaches 1000, so "12345" reads as 1234.
   std::optional<Number> ReadNumber() {
@@ -176,14 +174,9 @@ std::optional<TStamp> ReadTime(Scanner& scanner, const TFormatSettings& settings
   }
   if (!afternoon) afternoon = scanner.ReadMarker(settings, true);
 
-  int hours = hour->Value;
-  if (afternoon) {
-    // On the twelve-hour clock 12 comes before 1.
-    if (hours < 1 || hours > 12) return std::nullopt;
-    hours = hours % 12 + (*afternoon ? 12 : 0);
-  }
-  if (hours >= 24 || minute >= 60 || second >= 60 || millisecond >= 1000) return std::nullopt;
-  return EncodeTime(hours, minute, second, millisecond);
+  const std::optional<int> hours = afternoon ? HourOfHalfDay(hour->Value, *afternoon) : hour->Value;
+  if (!hours) return std::nullopt;
+  return ClockTime(*hours, minute, second, millisecond);
 }
 
 // A date, then either the end or a time and what may follow it.

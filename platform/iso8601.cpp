@@ -5,6 +5,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/stamp.h"
+#include "platform/time_lexer.h"
 #include "platform/zone_words.h"
 
 namespace velmaron {
@@ -24,10 +25,7 @@ class IsoScanner {
     return true;
   }
 
-  void SkipBlanks() {
-    while (Take(' ')) {
-    }
-  }
+  void SkipBlanks() { pos_ = velmaron::SkipBlanks(text_, pos_); }
 
   // Exactly `digits` decimal digits.
   std::optional<int> Fixed(std::size_t digits) {
@@ -123,7 +121,7 @@ bool TakeTimeSeparator(IsoScanner& scan) {
 }
 
 bool IsRealMoment(const IsoTimestamp& s) {
-  return IsValidDate(s.Year, s.Month, s.Day) && s.Hour < 24 && s.Minute < 60 && s.Second < 60;
+  return IsValidDate(s.Year, s.Month, s.Day) && ClockTime(s.Hour, s.Minute, s.Second, s.Millisecond);
 }
 
 }  // namespace

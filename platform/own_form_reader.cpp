@@ -9,6 +9,7 @@
 #include "platform/day_markers.h"
 #include "platform/strftime_tokens.h"
 #include "platform/text_fold.h"
+#include "platform/time_lexer.h"
 #include "platform/zone_words.h"
 
 namespace velmaron {
@@ -170,10 +171,7 @@ class Matcher {
   // explode is refused instead.
   static constexpr int kMaxSteps = 20000;
 
-  std::size_t SkipBlanks(std::size_t pos) const {
-    while (pos < text_.size() && text_[pos] == ' ') ++pos;
-    return pos;
-  }
+  std::size_t SkipBlanks(std::size_t pos) const { return velmaron::SkipBlanks(text_, pos); }
 
   void Match(std::size_t index, std::size_t pos, Values& values) {
     if (ambiguous_ || ++steps_ > kMaxSteps) return;
@@ -372,8 +370,9 @@ std::optional<TStamp> Matcher::TimeOf(const Values& v) const {
   const int marker = Get(v, Field::Afternoon);  // -1: none written
   const bool localeHasMarkers = !settings_.TimeAMString.empty() || !settings_.TimePMString.empty();
   if (pattern_->Form.TwelveHour && marker >= 0) {
-    if (hour < 1 || hour > 12) return std::nullopt;
-    hour = hour % 12 + (marker == 1 ? 12 : 0);
+    const std::optional<int> full = HourOfHalfDay(hour, marker == 1);
+    if (!full) return std::nullopt;
+    hour = *full;
   } else if (pattern_->Form.TwelveHour && localeHasMarkers) {
     return std::nullopt;  // either half of the day
   } else if (marker >= 0 && (hour >= 12) != (marker == 1)) {
@@ -381,8 +380,7 @@ std::optional<TStamp> Matcher::TimeOf(const Values& v) const {
   }
   // A twelve-hour clock without markers is read on the 24-hour clock, as the typed form is.
   const int minute = std::max(Get(v, Field::Minute), 0), second = std::max(Get(v, Field::Second), 0);
-  if (hour < 0 || hour >= 24 || minute >= 60 || second >= 60) return std::nullopt;
-  return EncodeTime(hour, minute, second, 0);
+  return ClockTime(hour, minute, second, 0);
 }
 
 Pattern Joined(const std::string& dateFormat, const std::string& timeFormat) {
