@@ -4,10 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "platform/calendar_fields.h"
 #include "platform/day_markers.h"
-#include "platform/strftime_tokens.h"
+#include "platform/own_form_pattern.h"
 #include "platform/text_fold.h"
 #include "platform/time_lexer.h"
 #include "platform/zone_words.h"
@@ -15,128 +14,7 @@
 namespace velmaron {
 namespace {
 
-enum class Field {
-  Day,
-  Month,
-  Year,
-  Century,
-  Hour,
-  Minute,
-  Second,
-  Weekday,
-  Afternoon,
-  Offset,
-  ZoneName,
-  Count
-};
-
-// What a piece of the format reads.
-enum class Kind { Blanks, Literal, Number, MonthName, WeekdayName, Marker, Zone, Offset };
-
-struct Piece {
-  Kind What = Kind::Literal;
-  std::string Text;  // literals
-  Field Sets = Field::Count;
-  int MaxDigits = 2;
-  bool OwnDigits = false;  // %O: the locale's digits too
-};
-
-// How the pieces' numbers are to be understood.
-struct Shape {
-  bool HasDate = false, HasTime = false;
-  bool TwelveHour = false;  // %I or %l
-  bool FullYear = false;    // %Y
-  bool EraYear = false;     // %Ey
-};
-
-struct Pattern {
-  std::vector<Piece> Pieces;
-  Shape Form;
-  bool Usable = true;
-};
-
-Piece NumberPiece(Field field, int maxDigits, bool ownDigits) {
-  Piece piece;
-  piece.What = Kind::Number;
-  piece.Sets = field;
-  piece.MaxDigits = maxDigits;
-  piece.OwnDigits = ownDigits;
-  return piece;
-}
-
-Piece Of(Kind kind, Field field = Field::Count) {
-  Piece piece;
-  piece.What = kind;
-  piece.Sets = field;
-  return piece;
-}
-
-// The piece a conversion reads; false for one the reader does not know.
-bool AddConversion(const FormatToken& token, Pattern& pattern) {
-  Shape& form = pattern.Form;
-  const auto number = [&](Field field, int maxDigits) {
-    pattern.Pieces.push_back(NumberPiece(field, maxDigits, token.Modifier == 'O'));
-    return true;
-  };
-  const auto add = [&](Kind kind, Field field) {
-    pattern.Pieces.push_back(Of(kind, field));
-    return true;
-  };
-  switch (token.Letter) {
-    case 'd':
-    case 'e': form.HasDate = true; return number(Field::Day, 2);
-    case 'm': form.HasDate = true; return number(Field::Month, 2);
-    case 'b':
-    case 'B':
-    case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
-    case 'y':
-      form.HasDate = true;
-      form.EraYear = token.Modifier == 'E';
-      return number(Field::Year, form.EraYear ? 4 : 2);
-    case 'Y':
-      if (token.Modifier == 'E') return false;  // an era's name and year
-      form.HasDate = form.FullYear = true;
-      return number(Field::Year, 4);
-    case 'C': form.HasDate = true; return number(Field::Century, 2);
-    case 'I':
-    case 'l': form.TwelveHour = true; [[fallthrough]];
-    case 'H':
-    case 'k': form.HasTime = true; return number(Field::Hour, 2);
-    case 'M': return number(Field::Minute, 2);
-    case 'S': return number(Field::Second, 2);
-    case 'a':
-    case 'A': return add(Kind::WeekdayName, Field::Weekday);
-    case 'p':
-    case 'P': return add(Kind::Marker, Field::Afternoon);
-    case 'Z': return add(Kind::Zone, Field::ZoneName);
-    case 'z': return add(Kind::Offset, Field::Offset);
-    default: return false;
-  }
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-void AddLiteral(char c, Pattern& pattern) {
-  std::vector<Piece>& pieces = pattern.Pieces;
-  const Kind kind = IsBlank(c) ? Kind::Blanks : Kind::Literal;
-  if (pieces.empty() || pieces.back().What != kind) pieces.push_back(Of(kind));
-  if (kind == Kind::Literal) pieces.back().Text += c;
-}
-
-Pattern PatternOf(const std::string& format) {
-  Pattern pattern;
-  for (const FormatToken& token : Tokenize(format)) {
-    if (!token.IsConversion) {
-      AddLiteral(token.Literal, pattern);
-    } else if (!IsAsciiLetter(token.Letter)) {
-      // No conversion at all ("%1 " in fo_FO): strftime writes it as it stands.
-      for (const char c : token.Source) AddLiteral(c, pattern);
-    } else if (!AddConversion(token, pattern)) {
-      pattern.Usable = false;
-    }
-  }
-  return pattern;
-}
+using namespace own_form;
 
 using Values = std::array<std::optional<int>, static_cast<std::size_t>(Field::Count)>;
 
