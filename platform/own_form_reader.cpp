@@ -273,11 +273,11 @@ std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSe
   const std::string& time = settings.OwnTimeFormat;
   if (date.empty() && time.empty()) return std::nullopt;
   Matcher matcher(text, settings, currentYear);
-  for (const std::string& moment : settings.OwnMomentFormats) {
-    if (auto reading = matcher.Read(PatternOf(moment))) return reading;
-  }
   if (!date.empty() && !time.empty()) {
     if (auto reading = matcher.Read(Joined(date, time))) return reading;
+  }
+  for (const std::string& moment : settings.OwnMomentFormats) {
+    if (auto reading = matcher.Read(PatternOf(moment))) return reading;
   }
   if (!date.empty()) {
     if (auto reading = matcher.Read(PatternOf(date))) return reading;
