@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     date[std::strftime(date, sizeof date, nl_langinfo(_DATE_FMT), &tm)] = '\0';
     const TStamp moment = CombineDateTime(EncodeDate(2008, 11, 12), EncodeTime(13, 44, 55, 0));
     std::printf("%-14s start %6.1f us   typed %6.2f us   own %6.2f us   date %6.2f us   %s\n", argv[i],
-                MicrosecondsPerSettingsRead(), MicrosecondsPerReading(FormatDefault(moment, settings), settings),
+                MicrosecondsPerSettingsRead(),
+                MicrosecondsPerReading(FormatDefault(moment, settings), settings),
                 MicrosecondsPerReading(own, settings), MicrosecondsPerReading(date, settings), own);
   }
   return 0;
