@@ -3,6 +3,10 @@
 // offset in force now (as the system's own file-time calls apply it).
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "platform/time/moment.h"
 
 namespace velmaron {
@@ -15,6 +19,13 @@ TMoment MomentOfInstant(TInstant instant);
 // summer time begins is moved forward by the length of the gap. No date for 0
 // or an impossible date.
 TMoment MomentOfLocalDate(TDosDate local);
+
+// The offset from UTC, in seconds, that a name of the local zone (CET, CEST)
+// stands for within a day of a local reading (counted in seconds as if the
+// zone were UTC): so a name picks one pass of a repeated hour. Nothing when
+// the zone goes by no such name then (CET in July), or where the system
+// keeps no names of its zones.
+std::optional<std::int64_t> OffsetOfZoneName(std::int64_t reading, const std::string& name);
 
 // The clock's moment, to the nanosecond where the system keeps it.
 TMoment CurrentMoment();

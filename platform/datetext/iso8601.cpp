@@ -3,69 +3,20 @@
 #include <chrono>
 #include <cstddef>
 
+#include "platform/datetext/time_lexer.h"
+#include "platform/datetext/zone_words.h"
 #include "platform/text/ascii_text.h"
 #include "platform/time/stamp.h"
 
 namespace velmaron {
 namespace {
 
-class IsoScanner {
- public:
-  explicit IsoScanner(std::string_view text) : text_(text) {}
-
-  bool AtEnd() const { return pos_ == text_.size(); }
-  bool Peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
-  bool PeekDigit() const { return pos_ < text_.size() && IsDigit(text_[pos_]); }
-
-  bool Take(char c) {
-    if (!Peek(c)) return false;
-    ++pos_;
-    return true;
-  }
-
-  void SkipBlanks() {
-    while (Take(' ')) {
-    }
-  }
-
-  // Exactly `digits` decimal digits.
-  std::optional<int> Fixed(std::size_t digits) {
-    if (text_.size() - pos_ < digits) return std::nullopt;
-    int value = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-      const char c = text_[pos_ + i];
-      if (c < '0' || c > '9') return std::nullopt;
-      value = value * 10 + (c - '0');
-    }
-    pos_ += digits;
-    return value;
-  }
-
-  // One or more digits, of which the first three count as milliseconds.
-  std::optional<int> Fraction() {
-    int millisecond = 0;
-    std::size_t digits = 0;
-    while (PeekDigit()) {
-      if (digits < 3) millisecond = millisecond * 10 + (text_[pos_] - '0');
-      ++digits;
-      ++pos_;
-    }
-    if (digits == 0) return std::nullopt;
-    for (std::size_t i = digits; i < 3; ++i) millisecond *= 10;
-    return millisecond;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
-bool ReadDate(IsoScanner& scan, IsoTimestamp& stamp) {
-  const auto year = scan.Fixed(4);
+bool ReadDate(TextCursor& scan, IsoTimestamp& stamp) {
+  const auto year = scan.ReadFixed(4);
   if (!year || !scan.Take('-')) return false;
-  const auto month = scan.Fixed(2);
+  const auto month = scan.ReadFixed(2);
   if (!month || !scan.Take('-')) return false;
-  const auto day = scan.Fixed(2);
+  const auto day = scan.ReadFixed(2);
   if (!day) return false;
   stamp.Year = *year;
   stamp.Month = *month;
@@ -73,19 +24,19 @@ bool ReadDate(IsoScanner& scan, IsoTimestamp& stamp) {
   return true;
 }
 
-bool ReadTime(IsoScanner& scan, IsoTimestamp& stamp) {
-  const auto hour = scan.Fixed(2);
+bool ReadTime(TextCursor& scan, IsoTimestamp& stamp) {
+  const auto hour = scan.ReadFixed(2);
   if (!hour || !scan.Take(':')) return false;
-  const auto minute = scan.Fixed(2);
+  const auto minute = scan.ReadFixed(2);
   if (!minute) return false;
   stamp.Hour = *hour;
   stamp.Minute = *minute;
   if (!scan.Take(':')) return true;
-  const auto second = scan.Fixed(2);
+  const auto second = scan.ReadFixed(2);
   if (!second) return false;
   stamp.Second = *second;
   if (!scan.Take('.') && !scan.Take(',')) return true;
-  const auto fraction = scan.Fraction();
+  const auto fraction = scan.ReadFraction();
   if (!fraction) return false;
   stamp.Millisecond = *fraction;
   return true;
@@ -93,42 +44,35 @@ bool ReadTime(IsoScanner& scan, IsoTimestamp& stamp) {
 
 // Z, or a sign and hours with minutes, with or without a colon between them;
 // false only when an offset begins and is no offset.
-bool ReadOffset(IsoScanner& scan, IsoTimestamp& stamp) {
+bool ReadOffset(TextCursor& scan, IsoTimestamp& stamp) {
   if (scan.Take('Z') || scan.Take('z')) {
     stamp.OffsetMinutes = 0;
     return true;
   }
-  IsoScanner probe = scan;
-  probe.Take(' ');
-  const int sign = probe.Take('+') ? 1 : probe.Take('-') ? -1 : 0;
-  if (sign == 0) return true;
-  scan = probe;
-  const auto hours = scan.Fixed(2);
-  if (!hours) return false;
-  scan.Take(':');
-  const auto minutes = scan.Fixed(2);
-  if (!minutes || *hours > 23 || *minutes > 59) return false;
-  stamp.OffsetMinutes = sign * (*hours * 60 + *minutes);
-  return true;
+  scan.Take(' ');
+  if (!scan.Peek('+') && !scan.Peek('-')) return true;
+  stamp.OffsetMinutes = scan.ReadOffset();
+  return stamp.OffsetMinutes.has_value();
 }
 
 // "T", or one blank with the hour right after it.
-bool TakeTimeSeparator(IsoScanner& scan) {
+bool TakeTimeSeparator(TextCursor& scan) {
   if (scan.Take('T')) return true;
-  IsoScanner probe = scan;
+  TextCursor probe = scan;
   if (!probe.Take(' ') || !probe.PeekDigit()) return false;
   scan = probe;
   return true;
 }
 
 bool IsRealMoment(const IsoTimestamp& s) {
-  return IsValidDate(s.Year, s.Month, s.Day) && s.Hour < 24 && s.Minute < 60 && s.Second < 60;
+  return IsValidDate(s.Year, s.Month, s.Day) && ClockTime(s.Hour, s.Minute, s.Second, s.Millisecond);
 }
 
 }  // namespace
 
 std::optional<IsoTimestamp> ReadIso8601(std::string_view text) {
-  IsoScanner scan(text);
+  const std::string owned(text);
+  TextCursor scan(owned);
   IsoTimestamp stamp;
   scan.SkipBlanks();
   if (!ReadDate(scan, stamp)) return std::nullopt;

@@ -5,126 +5,23 @@
 #include <vector>
 
 #include "platform/datetext/day_markers.h"
-#include "platform/datetext/strftime_tokens.h"
-#include "platform/text/ascii_text.h"
+#include "platform/datetext/own_form_pattern.h"
+#include "platform/datetext/time_lexer.h"
+#include "platform/datetext/zone_words.h"
 #include "platform/text/text_fold.h"
 #include "platform/time/calendar_fields.h"
 
 namespace velmaron {
 namespace {
 
-enum class Field { Day, Month, Year, Century, Hour, Minute, Second, Weekday, Afternoon, Offset, Count };
-
-// What a piece of the format reads.
-enum class Kind { Blanks, Literal, Number, MonthName, WeekdayName, Marker, Zone, Offset };
-
-struct Piece {
-  Kind What = Kind::Literal;
-  std::string Text;  // literals
-  Field Sets = Field::Count;
-  int MaxDigits = 2;
-  bool OwnDigits = false;  // %O: the locale's digits too
-};
-
-// How the pieces' numbers are to be understood.
-struct Shape {
-  bool HasDate = false, HasTime = false;
-  bool TwelveHour = false;  // %I or %l
-  bool FullYear = false;    // %Y
-  bool EraYear = false;     // %Ey
-};
-
-struct Pattern {
-  std::vector<Piece> Pieces;
-  Shape Form;
-  bool Usable = true;
-};
-
-Piece NumberPiece(Field field, int maxDigits, bool ownDigits) {
-  Piece piece;
-  piece.What = Kind::Number;
-  piece.Sets = field;
-  piece.MaxDigits = maxDigits;
-  piece.OwnDigits = ownDigits;
-  return piece;
-}
-
-Piece Of(Kind kind, Field field = Field::Count) {
-  Piece piece;
-  piece.What = kind;
-  piece.Sets = field;
-  return piece;
-}
-
-// The piece a conversion reads; false for one the reader does not know.
-bool AddConversion(const FormatToken& token, Pattern& pattern) {
-  Shape& form = pattern.Form;
-  const auto number = [&](Field field, int maxDigits) {
-    pattern.Pieces.push_back(NumberPiece(field, maxDigits, token.Modifier == 'O'));
-    return true;
-  };
-  const auto add = [&](Kind kind, Field field) {
-    pattern.Pieces.push_back(Of(kind, field));
-    return true;
-  };
-  switch (token.Letter) {
-    case 'd':
-    case 'e': form.HasDate = true; return number(Field::Day, 2);
-    case 'm': form.HasDate = true; return number(Field::Month, 2);
-    case 'b':
-    case 'B':
-    case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
-    case 'y':
-      form.HasDate = true;
-      form.EraYear = token.Modifier == 'E';
-      return number(Field::Year, form.EraYear ? 4 : 2);
-    case 'Y':
-      if (token.Modifier == 'E') return false;  // an era's name and year
-      form.HasDate = form.FullYear = true;
-      return number(Field::Year, 4);
-    case 'C': form.HasDate = true; return number(Field::Century, 2);
-    case 'I':
-    case 'l': form.TwelveHour = true; [[fallthrough]];
-    case 'H':
-    case 'k': form.HasTime = true; return number(Field::Hour, 2);
-    case 'M': return number(Field::Minute, 2);
-    case 'S': return number(Field::Second, 2);
-    case 'a':
-    case 'A': return add(Kind::WeekdayName, Field::Weekday);
-    case 'p':
-    case 'P': return add(Kind::Marker, Field::Afternoon);
-    case 'Z': return add(Kind::Zone, Field::Count);
-    case 'z': return add(Kind::Offset, Field::Offset);
-    default: return false;
-  }
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-void AddLiteral(char c, Pattern& pattern) {
-  std::vector<Piece>& pieces = pattern.Pieces;
-  const Kind kind = IsBlank(c) ? Kind::Blanks : Kind::Literal;
-  if (pieces.empty() || pieces.back().What != kind) pieces.push_back(Of(kind));
-  if (kind == Kind::Literal) pieces.back().Text += c;
-}
-
-Pattern PatternOf(const std::string& format) {
-  Pattern pattern;
-  for (const FormatToken& token : Tokenize(format)) {
-    if (!token.IsConversion) {
-      AddLiteral(token.Literal, pattern);
-    } else if (!AddConversion(token, pattern)) {
-      pattern.Usable = false;
-    }
-  }
-  return pattern;
-}
+using namespace own_form;
 
 using Values = std::array<std::optional<int>, static_cast<std::size_t>(Field::Count)>;
 
 struct Candidate {
   int Value;
   std::size_t Length;
+  Field Sets = Field::Count;  // where it differs from the piece's own field
   bool operator<(const Candidate& other) const { return Length > other.Length; }  // longest first
 };
 
@@ -152,16 +49,13 @@ class Matcher {
   // explode is refused instead.
   static constexpr int kMaxSteps = 20000;
 
-  std::size_t SkipBlanks(std::size_t pos) const {
-    while (pos < text_.size() && text_[pos] == ' ') ++pos;
-    return pos;
-  }
+  std::size_t SkipBlanks(std::size_t pos) const { return velmaron::SkipBlanks(text_, pos); }
 
   void Match(std::size_t index, std::size_t pos, Values& values) {
     if (ambiguous_ || ++steps_ > kMaxSteps) return;
     const std::vector<Piece>& pieces = pattern_->Pieces;
     if (index == pieces.size()) {
-      if (SkipBlanks(pos) == text_.size()) Finish(values);
+      FinishAt(SkipBlanks(pos), values);
       return;
     }
     const Piece& piece = pieces[index];
@@ -182,17 +76,46 @@ class Matcher {
     std::vector<Candidate> candidates = CandidatesAt(piece, pos);
     std::stable_sort(candidates.begin(), candidates.end());
     for (const Candidate& candidate : candidates) {
-      if (piece.Sets == Field::Count) {
+      const Field sets = candidate.Sets != Field::Count ? candidate.Sets : piece.Sets;
+      if (sets == Field::Count) {
         Match(index + 1, pos + candidate.Length, values);
         continue;
       }
-      std::optional<int>& slot = values[static_cast<std::size_t>(piece.Sets)];
+      std::optional<int>& slot = values[static_cast<std::size_t>(sets)];
       if (slot && *slot != candidate.Value) continue;  // a field read twice, differently
       const std::optional<int> before = slot;
       slot = candidate.Value;
       Match(index + 1, pos + candidate.Length, values);
       slot = before;
     }
+  }
+
+  // The end of the text, or a zone after a time, which date '+%x %X %Z'
+  // writes whether or not the locale's own time names one already.
+  void FinishAt(std::size_t pos, Values& values) {
+    if (pos == text_.size()) {
+      Finish(values);
+      return;
+    }
+    if (!pattern_->Form.HasTime) return;
+    const std::optional<Candidate> zone = ZoneCandidate(pos);
+    if (!zone || SkipBlanks(pos + zone->Length) != text_.size()) return;
+    std::optional<int>& slot = values[static_cast<std::size_t>(zone->Sets)];
+    if (slot && *slot != zone->Value) return;
+    const std::optional<int> before = slot;
+    slot = zone->Value;
+    Finish(values);
+    slot = before;
+  }
+
+  // A name of the local zone (its index among the zone names), or an offset.
+  std::optional<Candidate> ZoneCandidate(std::size_t pos) const {
+    const std::optional<ZoneWord> word = MatchZoneWord(text_, pos, settings_, false);
+    if (!word) return std::nullopt;
+    if (word->OffsetMinutes) return Candidate{*word->OffsetMinutes, word->Length, Field::Offset};
+    const auto& names = settings_.ZoneNames;
+    const auto index = std::find(names.begin(), names.end(), word->Name) - names.begin();
+    return Candidate{static_cast<int>(index), word->Length, Field::ZoneName};
   }
 
   std::vector<Candidate> CandidatesAt(const Piece& piece, std::size_t pos) const {
@@ -217,11 +140,13 @@ class Matcher {
         if (settings_.TimeAMString.empty() && settings_.TimePMString.empty()) candidates.push_back({-1, 0});
         break;
       case Kind::Zone:
-        for (const std::string& name : settings_.ZoneNames) {
-          if (const std::size_t length = MatchNoCase(text_, pos, name)) candidates.push_back({0, length});
+        if (const std::optional<Candidate> zone = ZoneCandidate(pos)) candidates.push_back(*zone);
+        break;
+      case Kind::Offset:
+        if (const std::optional<ZoneWord> offset = MatchOffset(text_, pos)) {
+          candidates.push_back({*offset->OffsetMinutes, offset->Length});
         }
         break;
-      case Kind::Offset: AddOffset(pos, candidates); break;
       default: break;
     }
     return candidates;
@@ -249,24 +174,14 @@ class Matcher {
   void AddNames(const std::array<std::string, N>& names, std::size_t pos, int first,
                 std::vector<Candidate>& candidates) const {
     for (std::size_t i = 0; i < N; ++i) {
-      if (names[i].empty()) continue;
-      if (const std::size_t length = MatchNoCase(text_, pos, names[i])) {
+      // Blanks that pad a name (cmn_TW's " 3月") were skipped before it.
+      const std::size_t start = names[i].find_first_not_of(' ');
+      if (start == std::string::npos) continue;
+      if (const std::size_t length =
+              MatchNoCase(text_, pos, start == 0 ? names[i] : names[i].substr(start))) {
         candidates.push_back({static_cast<int>(i) + first, length});
       }
     }
-  }
-
-  // +hhmm or +hh:mm, as %z writes it; the value in minutes east of UTC.
-  void AddOffset(std::size_t pos, std::vector<Candidate>& candidates) const {
-    if (pos >= text_.size() || (text_[pos] != '+' && text_[pos] != '-')) return;
-    const auto digit = [&](std::size_t at) { return at < text_.size() && IsDigit(text_[at]); };
-    const bool colon = pos + 3 < text_.size() && text_[pos + 3] == ':';
-    const std::size_t minutesAt = pos + (colon ? 4 : 3);
-    if (!digit(pos + 1) || !digit(pos + 2) || !digit(minutesAt) || !digit(minutesAt + 1)) return;
-    const auto number = [&](std::size_t at) { return (text_[at] - '0') * 10 + (text_[at + 1] - '0'); };
-    if (number(pos + 1) > 23 || number(minutesAt) > 59) return;
-    const int minutes = number(pos + 1) * 60 + number(minutesAt);
-    candidates.push_back({text_[pos] == '-' ? -minutes : minutes, minutesAt + 2 - pos});
   }
 
   std::optional<TStamp> DateOf(const Values& v) const;
@@ -281,8 +196,12 @@ class Matcher {
       moment = time ? std::optional<TStamp>(CombineDateTime(*moment, *time)) : std::nullopt;
     }
     if (!moment) return;
-    const StampReading reading{*moment, values[static_cast<std::size_t>(Field::Offset)]};
-    if (found_ && (found_->Moment != reading.Moment || found_->OffsetMinutes != reading.OffsetMinutes)) {
+    StampReading reading{*moment, values[static_cast<std::size_t>(Field::Offset)], ""};
+    if (const std::optional<int> name = values[static_cast<std::size_t>(Field::ZoneName)]) {
+      reading.ZoneName = settings_.ZoneNames.at(static_cast<std::size_t>(*name));
+    }
+    if (found_ && (found_->Moment != reading.Moment || found_->OffsetMinutes != reading.OffsetMinutes ||
+                   found_->ZoneName != reading.ZoneName)) {
       ambiguous_ = true;
     }
     found_ = reading;
@@ -329,8 +248,9 @@ std::optional<TStamp> Matcher::TimeOf(const Values& v) const {
   const int marker = Get(v, Field::Afternoon);  // -1: none written
   const bool localeHasMarkers = !settings_.TimeAMString.empty() || !settings_.TimePMString.empty();
   if (pattern_->Form.TwelveHour && marker >= 0) {
-    if (hour < 1 || hour > 12) return std::nullopt;
-    hour = hour % 12 + (marker == 1 ? 12 : 0);
+    const std::optional<int> full = HourOfHalfDay(hour, marker == 1);
+    if (!full) return std::nullopt;
+    hour = *full;
   } else if (pattern_->Form.TwelveHour && localeHasMarkers) {
     return std::nullopt;  // either half of the day
   } else if (marker >= 0 && (hour >= 12) != (marker == 1)) {
@@ -338,8 +258,7 @@ std::optional<TStamp> Matcher::TimeOf(const Values& v) const {
   }
   // A twelve-hour clock without markers is read on the 24-hour clock, as the typed form is.
   const int minute = std::max(Get(v, Field::Minute), 0), second = std::max(Get(v, Field::Second), 0);
-  if (hour < 0 || hour >= 24 || minute >= 60 || second >= 60) return std::nullopt;
-  return EncodeTime(hour, minute, second, 0);
+  return ClockTime(hour, minute, second, 0);
 }
 
 Pattern Joined(const std::string& dateFormat, const std::string& timeFormat) {
@@ -356,6 +275,9 @@ std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSe
   Matcher matcher(text, settings, currentYear);
   if (!date.empty() && !time.empty()) {
     if (auto reading = matcher.Read(Joined(date, time))) return reading;
+  }
+  for (const std::string& moment : settings.OwnMomentFormats) {
+    if (auto reading = matcher.Read(PatternOf(moment))) return reading;
   }
   if (!date.empty()) {
     if (auto reading = matcher.Read(PatternOf(date))) return reading;

@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/datetext/date_parse.h"
 #include "platform/datetext/settings.h"
+#include "platform/datetext/stamp_reading.h"
 
 namespace velmaron {
 
-// The text in the settings' own date and time formats, their date format or
-// their time format, matched field by field; nothing when it is none of these,
+// The text in one of the settings' own formats of a whole moment (%c, date's
+// own), their date and time formats joined, their date format or their time
+// format, matched field by field, a zone word allowed after a time that does
+// not write one; nothing when it is none of these,
 // when a field does not fit (a weekday that is not the date's, a zone that is
 // not the local one), or when it could be read as two different moments.
 std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings,

@@ -21,4 +21,12 @@ std::string SeparatorOrDefault(const char* localeValue, const std::string& fallb
   return length <= 1 ? std::string(localeValue) : fallback;
 }
 
+std::string DateSeparatorAsShown(const char* localeValue, const std::string& fallback) {
+  if (localeValue == nullptr) return fallback;
+  const std::string value(localeValue);
+  const std::size_t first = value.find_first_not_of(' ');
+  if (first == std::string::npos) return value.empty() ? "" : " ";
+  return value.substr(first, value.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace velmaron

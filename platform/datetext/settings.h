@@ -38,6 +38,8 @@ struct TFormatSettings {
   // Its strftime formats for a date and a time, composites (%x, %T, %r) expanded.
   std::string OwnDateFormat;
   std::string OwnTimeFormat;
+  // Its formats of a whole moment: %c, and what date writes with no format.
+  std::vector<std::string> OwnMomentFormats;
   // The locale's own digits for 0 to 99 (%O); empty where it has none.
   std::vector<std::string> AltDigits;
   // The month names of %OB and %Ob (the nominative where %B is genitive).
@@ -57,6 +59,12 @@ std::string BuildLongTimeFormat(bool leadingZeroHours, bool twelveHour, bool mar
 // A locale value for a separator: one byte stays; more than one byte, or no
 // value, gives the default; an empty value gives no separator.
 std::string SeparatorOrDefault(const char* localeValue, const std::string& fallback);
+
+// A locale's date separator as the parse reads it, whatever its length: the
+// blanks around a mark are left to the blanks the parse skips before every
+// number (ko_KR's ". " reads "2008. 11. 12." as shown); blanks alone are a
+// blank; no value gives the default; an empty value gives no separator.
+std::string DateSeparatorAsShown(const char* localeValue, const std::string& fallback);
 
 // Reads the settings of the running program's locale (platform specific).
 TFormatSettings ReadSystemSettings();

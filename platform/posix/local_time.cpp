@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/local_moment.h"
 
@@ -112,6 +113,18 @@ bool LocalDosDateToUtc(TDosDate date, std::time_t& seconds) {
   if (!moved) return false;
   seconds = *moved;
   return true;
+}
+
+std::optional<std::int64_t> OffsetOfZoneName(std::int64_t reading, const std::string& name) {
+  // The probes a day apart see the names in force on both sides of any change
+  // near the reading, so a name of either pass of a repeated hour is found.
+  for (const std::time_t probe : ProbesAround(static_cast<std::time_t>(reading))) {
+    std::tm local{};
+    if (localtime_r(&probe, &local) != nullptr && local.tm_zone != nullptr && name == local.tm_zone) {
+      return local.tm_gmtoff;
+    }
+  }
+  return std::nullopt;
 }
 
 TMoment MomentOfLocalDate(TDosDate local) {

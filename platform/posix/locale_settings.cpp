@@ -69,6 +69,10 @@ LocaleFormats QueryLocaleFormats() {
   Query(locale.DateFormat, D_FMT);
   Query(locale.TimeFormat, T_FMT);
   Query(locale.AmPmFormat, T_FMT_AMPM);
+  Query(locale.DateTimeFormat, D_T_FMT);
+#ifdef _DATE_FMT
+  Query(locale.DateCommandFormat, _DATE_FMT);
+#endif
   Query(locale.Era, ERA);
   Query(locale.AmMarker, AM_STR);
   Query(locale.PmMarker, PM_STR);

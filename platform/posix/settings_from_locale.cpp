@@ -1,5 +1,6 @@
 #include "platform/posix/settings_from_locale.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -35,6 +36,19 @@ std::string ExpandDateFormat(const std::string& dateFormat) {
   const Composites composites{{'D', "%m/%d/%y"}, {'F', "%Y-%m-%d"}, {'x', dateFormat}};
   std::string beingExpanded = "x";
   return ExpandComposites(dateFormat, composites, beingExpanded);
+}
+
+// A format of a whole moment (%c, or date's own) with every composite in it
+// spelt out in the locale's own formats.
+std::string ExpandMomentFormat(const std::string& format, const LocaleFormats& locale,
+                               const std::string& timeFormat) {
+  const Composites composites{
+      {'D', "%m/%d/%y"},        {'F', "%Y-%m-%d"},
+      {'x', locale.DateFormat}, {'T', "%H:%M:%S"},
+      {'R', "%H:%M"},           {'r', locale.AmPmFormat.empty() ? "%I:%M:%S %p" : locale.AmPmFormat},
+      {'X', timeFormat},        {'c', locale.DateTimeFormat}};
+  std::string beingExpanded;
+  return ExpandComposites(format, composites, beingExpanded);
 }
 
 // Which padding the flags ask for: '-' and '_' drop the zeros, '0' keeps them.
@@ -291,6 +305,13 @@ TFormatSettings SettingsFromLocale(const LocaleFormats& locale) {
 
   settings.OwnDateFormat = locale.DateFormat.empty() ? "" : ExpandDateFormat(locale.DateFormat);
   settings.OwnTimeFormat = ExpandTimeFormat(timeFormat, locale.AmPmFormat);
+  for (const std::string* format : {&locale.DateTimeFormat, &locale.DateCommandFormat}) {
+    if (format->empty()) continue;
+    const std::string expanded = ExpandMomentFormat(*format, locale, timeFormat);
+    const auto& known = settings.OwnMomentFormats;
+    if (std::find(known.begin(), known.end(), expanded) == known.end())
+      settings.OwnMomentFormats.push_back(expanded);
+  }
   settings.AltDigits = locale.AltDigits;
   settings.AltMonthNames = locale.AltMonthNames;
   settings.ShortAltMonthNames = locale.ShortAltMonthNames;

@@ -13,10 +13,12 @@ namespace velmaron {
 
 // What a POSIX locale says about dates and times, as nl_langinfo gives it.
 struct LocaleFormats {
-  std::string DateFormat;  // D_FMT
-  std::string TimeFormat;  // T_FMT
-  std::string AmPmFormat;  // T_FMT_AMPM, what %r stands for
-  std::string Era;         // ERA: the eras %Ey counts years in, ';' between them
+  std::string DateFormat;         // D_FMT
+  std::string TimeFormat;         // T_FMT
+  std::string AmPmFormat;         // T_FMT_AMPM, what %r stands for
+  std::string DateTimeFormat;     // D_T_FMT, what %c stands for
+  std::string DateCommandFormat;  // _DATE_FMT, what date writes by default
+  std::string Era;                // ERA: the eras %Ey counts years in, ';' between them
   std::string AmMarker = "am";
   std::string PmMarker = "pm";
   std::string DecimalSeparator = ".";  // RADIXCHAR of LC_NUMERIC

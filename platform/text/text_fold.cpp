@@ -31,7 +31,21 @@ std::optional<char32_t> NextSignificant(FoldedText& text, bool typed) {
 char32_t FoldedText::ReadOne() {
   std::mbstate_t state{};
   wchar_t wide = 0;
-  const std::size_t length = std::mbrtowc(&wide, text_.data() + pos_, text_.size() - pos_, &state);
+  const std::size_t rest = text_.size() - pos_;
+  std::size_t length = std::mbrtowc(&wide, text_.data() + pos_, rest, &state);
+  const bool held =
+      length == static_cast<std::size_t>(-2) || (length == 1 && wide == 0 && text_[pos_] != '\0');
+  if (held && rest < 8) {
+    // A character set that joins a letter with the accent after it (cp1255)
+    // holds the last letter of a word back, waiting for an accent: a blank
+    // after it tells it none follows, so a name reads alike alone and in a text.
+    char padded[9] = {};
+    text_.copy(padded, rest, pos_);
+    padded[rest] = ' ';
+    state = std::mbstate_t{};
+    length = std::mbrtowc(&wide, padded, rest + 1, &state);
+    if (length > rest) length = static_cast<std::size_t>(-1);
+  }
   if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
     return kUnreadableByte + static_cast<unsigned char>(text_[pos_++]);
   }

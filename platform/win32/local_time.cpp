@@ -27,6 +27,10 @@ TMoment MomentOfLocalDate(TDosDate local) {
   return TMoment{local, instant, instant.Seconds, false};
 }
 
+// The system's zone names are long descriptions ("W. Europe Standard Time")
+// that no typed time carries; offsets and UTC are read instead.
+std::optional<std::int64_t> OffsetOfZoneName(std::int64_t, const std::string&) { return std::nullopt; }
+
 TMoment CurrentMoment() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);

@@ -39,7 +39,8 @@ bool FlagIs(LCTYPE type, const char* expected) {
 
 TFormatSettings ReadSystemSettings() {
   TFormatSettings s;
-  s.DateSeparator = Separator(LOCALE_SDATE, "/");
+  const std::optional<std::string> dateSeparator = LocaleValue(LOCALE_SDATE);
+  s.DateSeparator = DateSeparatorAsShown(dateSeparator ? dateSeparator->c_str() : nullptr, "/");
   s.TimeSeparator = Separator(LOCALE_STIME, ":");
   s.DecimalSeparator = Separator(LOCALE_SDECIMAL, ".");
   s.ShortDateFormat = ValueOr(LOCALE_SSHORTDATE, "m/d/yy");

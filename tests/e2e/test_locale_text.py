@@ -15,8 +15,9 @@ INSTANTS = [local(2008, 11, 12, 13, 44, 56), local(2033, 1, 2, 3, 4, 6), local(1
 
 
 def date_text(seconds, fmt, locale):
+    """What date writes of the instant in the locale: in the format, or its own with None."""
     env = dict(os.environ, TZ=TZ, LC_ALL=locale)
-    return subprocess.run(["date", "-d", "@%d" % seconds, fmt], capture_output=True, env=env,
+    return subprocess.run(["date", "-d", "@%d" % seconds] + ([fmt] if fmt else []), capture_output=True, env=env,
                           check=True).stdout.rstrip(b"\n")
 
 
@@ -39,6 +40,27 @@ class OwnTextOfEachLocale(TreeCase):
                     self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
                     expected = seconds - seconds % 60 if minute_only else seconds - seconds % 2
                     self.assertEqual(mtime(self.path("d")), expected)
+
+    def test_what_date_writes_in_the_repeated_hour_names_its_pass(self):
+        # 02:30:08 in Berlin on 25 October 2026, once in summer time and an
+        # hour later in winter time: a form that names the zone sets that very
+        # instant, one that does not the earlier pass, as any typed time.
+        first, second = local(2026, 10, 25, 2, 30, 8), local(2026, 10, 25, 2, 30, 8) + 3600
+        self.make(["d/"], {"d/": OLD})
+        for locale in ["de_DE.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8", "nb_NO.UTF-8", "ar_EG.UTF-8", "C"]:
+            for fmt in ["+%c", "+%x %X %Z", "+%x %X", None]:
+                for seconds in (first, second):
+                    text = date_text(seconds, fmt, locale)
+                    # A form without seconds (nb_NO's "kl. 01.30") means the minute.
+                    minute_only = text == date_text(seconds + 1, fmt, locale)
+                    names = any(word in text for word in (b"CET", b"CEST", b"+0100", b"+0200"))
+                    with self.subTest(locale=locale, text=text):
+                        set_mtime(self.path("d"), OLD)
+                        r = run([arg_path(self.path("d")), "/P"], stdin=text + b"\n", locale=locale)
+                        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+                        expected = seconds if names else first
+                        expected -= expected % 60 if minute_only else expected % 2
+                        self.assertEqual(mtime(self.path("d")), expected)
 
     def test_markers_are_read_in_the_character_set_of_lc_time(self):
         self.make(["d/"], {"d/": OLD})

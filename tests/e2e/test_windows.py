@@ -4,13 +4,14 @@ local times turned into UTC with today's offset. Run with VELMARON_TARGET=win32
 (under Wine from Linux: VELMARON_RUNNER=wine64)."""
 import errno
 import os
+import re
 import subprocess
 import sys
 import unittest
 from datetime import datetime, timezone
 from zoneinfo import ZoneInfo
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run_under_runner
+from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, run_under_runner
 
 GIVEN = (2009, 6, 1, 12, 0, 0)
 
@@ -210,6 +211,20 @@ class LocalTimes(WindowsCase):
                 text = "%02d.%02d.%04d %02d:%02d:%02d" % (fields[2], fields[1], fields[0], *fields[3:])
                 self.assertEqual(self.velmaron(arg_path(self.path("d")) + " " + text), (0, b""))
                 self.assertEqual(mtime(self.path("d")), windows_local(*fields))
+
+    def test_the_form_the_usage_screen_shows_reads_back(self):
+        # ko_KR and hu_HU separate the date with ". " ("2008. 11. 12."), en_US
+        # puts its marker after the time; each hint shows 13:44:55 of a day.
+        self.make(["d/"])
+        fields = {"YYYY": "2008", "YY": "08", "MM": "11", "DD": "12", "HH": "13", "NN": "44", "SS": "55"}
+        for locale in ("ko_KR.UTF-8", "hu_HU.UTF-8", "en_US.UTF-8"):
+            with self.subTest(locale=locale):
+                shown = re.search(rb"format is: '([^']*)'", run([], locale=locale).out)
+                self.assertIsNotNone(shown)
+                text = re.sub("YYYY|YY|MM|DD|HH|NN|SS", lambda m: fields[m.group(0)], shown.group(1).decode())
+                result = run([arg_path(self.path("d"))] + text.split(), locale=locale)
+                self.assertEqual((result.code, result.err), (0, b""), text)
+                self.assertEqual(mtime(self.path("d")), windows_local(2008, 11, 12, 13, 44, 54), text)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
 
 #include "platform/datetext/date_parse.h"
@@ -110,11 +111,50 @@ TEST_F(OwnFormTest, AnOffsetTheLocaleWritesIsReported) {
   EXPECT_THROW(ParseStamp("12. Nov 2008 kl. 13.44 +0100", norwegian, CurrentYear), EConvertError);
 }
 
+// date '+%x %X %Z' adds a zone to the locale's own text, and date and date
+// +%c write one inside it: each is reported for the caller to weigh.
+TEST_F(OwnFormTest, TheZoneAfterOrWithinTheTimeIsReported) {
+  TFormatSettings dateCommand = OwnForm("%d/%m-%Y", "%H:%M:%S");
+  dateCommand.OwnMomentFormats = {"%a %b %e %H:%M:%S %Z %Y"};
+  const struct {
+    const char* Text;
+    TFormatSettings Settings;
+    std::optional<int> Offset;
+    const char* Zone;
+  } cases[] = {
+      {"12. Nov 2008 kl. 13.44 +0100 CET", OwnForm("%d. %b %Y", "kl. %H.%M %z"), 60, "CET"},
+      {"Wed 12 Nov 2008 01:44:55 PM cest", OwnForm("%a %d %b %Y", "%I:%M:%S %p"), std::nullopt, "CEST"},
+      {"12/11-2008 13:44:55 UTC", dateCommand, 0, ""},
+      {"Wed Nov 12 13:44:55 CET 2008", dateCommand, std::nullopt, "CET"},
+      {"Sun Nov  2 13:44:55 CET 2008", dateCommand, std::nullopt, "CET"},
+  };
+  for (const auto& c : cases) {
+    StampReading reading;
+    ASSERT_NO_THROW(reading = ReadStamp(c.Text, c.Settings, CurrentYear)) << c.Text;
+    EXPECT_EQ(reading.OffsetMinutes, c.Offset) << c.Text;
+    EXPECT_EQ(reading.ZoneName, c.Zone) << c.Text;
+  }
+  EXPECT_EQ(ReadStamp("Wed Nov 12 13:44:55 CET 2008", dateCommand, CurrentYear).Moment,
+            StampOf({2008, 11, 12, 13, 44, 55}));
+  // Two zones that disagree name no one instant; a zone after a date alone is no time's.
+  const TFormatSettings norwegian = OwnForm("%d. %b %Y", "kl. %H.%M %z");
+  const TFormatSettings english = OwnForm("%a %d %b %Y", "%I:%M:%S %p");
+  const std::pair<const char*, const TFormatSettings*> refused[] = {
+      {"12. Nov 2008 kl. 13.44 +0100 +0200", &norwegian},
+      {"Wed 12 Nov 2008 01:44:55 PM CET CEST", &english},
+      {"Wed Nov 12 13:44:55 CET 2008 CEST", &dateCommand},
+      {"12/11-2008 CET", &dateCommand},
+  };
+  for (const auto& [text, settings] : refused) {
+    EXPECT_THROW(ReadStamp(text, *settings, CurrentYear), EConvertError) << text;
+  }
+}
+
 TEST_F(OwnFormTest, ContradictionsAndTwoReadingsAreRefused) {
   const TFormatSettings english = OwnForm("%a %d %b %Y", "%I:%M:%S %p %Z");
   const char* const refused[] = {
       "Thu 12 Nov 2008 01:44:55 PM CET",  // 12 November 2008 was a Wednesday
-      "Wed 12 Nov 2008 01:44:55 PM UTC",  // not a name of the local zone
+      "Wed 12 Nov 2008 01:44:55 PM PST",  // not a name of the local zone
       "Wed 12 Nov 2008 01:44:55 CET",     // the half of the day is missing
       "Wed 12 Nov 2008 01:44:55 PM CET x", "Wed 12 Nov 2008 13:44:55 PM CET",
   };

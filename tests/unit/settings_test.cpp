@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/datetext/date_format.h"
+#include "platform/datetext/date_parse.h"
+
 namespace velmaron {
 namespace {
 
@@ -33,6 +38,38 @@ TEST(SeparatorOrDefault, OneByteStaysEmptyMeansNoneElseFallback) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SeparatorOrDefault(c.Value, "/"), c.Expected) << (c.Value ? c.Value : "(null)");
+  }
+}
+
+TEST(DateSeparatorAsShown, AMarkOfAnyLengthStaysWithoutTheBlanksAroundIt) {
+  struct Case {
+    const char* Value;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {".", "."}, {". ", "."}, {" - ", "-"},   {"", ""},
+      {" ", " "}, {"  ", " "}, {nullptr, "/"}, {"å¹´", "å¹´"},  // a mark of three bytes in UTF-8
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DateSeparatorAsShown(c.Value, "/"), c.Expected) << (c.Value ? c.Value : "(null)");
+  }
+}
+
+// ko_KR on Windows: the usage screen shows the locale's own "yyyy. MM. dd.",
+// and what it shows must read.
+TEST(DateSeparatorAsShown, KoreanDatesReadAsTheUsageScreenShowsThem) {
+  TFormatSettings korean;
+  korean.DateSeparator = DateSeparatorAsShown(". ", "/");
+  korean.ShortDateFormat = "yyyy. MM. dd.";
+  korean.LongTimeFormat = BuildLongTimeFormat(false, true, true);
+  korean.TimeAMString = "AM";
+  korean.TimePMString = "PM";
+  const TStamp moment = CombineDateTime(EncodeDate(2008, 11, 12), EncodeTime(13, 44, 55, 0));
+  const std::string shown = FormatDefault(moment, korean);
+  EXPECT_EQ(shown, "2008. 11. 12. PM 1:44:55");
+  for (const std::string& text :
+       {shown, std::string("2008. 11. 12 PM 1:44:55"), std::string("2008.11.12. PM 1:44:55")}) {
+    EXPECT_EQ(ParseStamp(text, korean, 2026), moment) << text;
   }
 }
 

@@ -1,0 +1,94 @@
+#include "platform/datetext/own_form_pattern.h"
+
+#include "platform/datetext/strftime_tokens.h"
+#include "platform/text/ascii_text.h"
+
+namespace velmaron::own_form {
+namespace {
+
+Piece NumberPiece(Field field, int maxDigits, bool ownDigits) {
+  Piece piece;
+  piece.What = Kind::Number;
+  piece.Sets = field;
+  piece.MaxDigits = maxDigits;
+  piece.OwnDigits = ownDigits;
+  return piece;
+}
+
+Piece Of(Kind kind, Field field = Field::Count) {
+  Piece piece;
+  piece.What = kind;
+  piece.Sets = field;
+  return piece;
+}
+
+// The piece a conversion reads; false for one the reader does not know.
+bool AddConversion(const FormatToken& token, Pattern& pattern) {
+  Shape& form = pattern.Form;
+  const auto number = [&](Field field, int maxDigits) {
+    pattern.Pieces.push_back(NumberPiece(field, maxDigits, token.Modifier == 'O'));
+    return true;
+  };
+  const auto add = [&](Kind kind, Field field) {
+    pattern.Pieces.push_back(Of(kind, field));
+    return true;
+  };
+  switch (token.Letter) {
+    case 'd':
+    case 'e': form.HasDate = true; return number(Field::Day, 2);
+    case 'm': form.HasDate = true; return number(Field::Month, 2);
+    case 'b':
+    case 'B':
+    case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
+    case 'y':
+      form.HasDate = true;
+      form.EraYear = token.Modifier == 'E';
+      return number(Field::Year, form.EraYear ? 4 : 2);
+    case 'Y':
+      if (token.Modifier == 'E') return false;  // an era's name and year
+      form.HasDate = form.FullYear = true;
+      return number(Field::Year, 4);
+    case 'C': form.HasDate = true; return number(Field::Century, 2);
+    case 'I':
+    case 'l': form.TwelveHour = true; [[fallthrough]];
+    case 'H':
+    case 'k': form.HasTime = true; return number(Field::Hour, 2);
+    case 'M': return number(Field::Minute, 2);
+    case 'S': return number(Field::Second, 2);
+    case 'a':
+    case 'A': return add(Kind::WeekdayName, Field::Weekday);
+    case 'p':
+    case 'P': return add(Kind::Marker, Field::Afternoon);
+    case 'Z': return add(Kind::Zone, Field::ZoneName);
+    case 'z': return add(Kind::Offset, Field::Offset);
+    default: return false;
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+void AddLiteral(char c, Pattern& pattern) {
+  std::vector<Piece>& pieces = pattern.Pieces;
+  const Kind kind = IsBlank(c) ? Kind::Blanks : Kind::Literal;
+  if (pieces.empty() || pieces.back().What != kind) pieces.push_back(Of(kind));
+  if (kind == Kind::Literal) pieces.back().Text += c;
+}
+
+}  // namespace
+
+Pattern PatternOf(const std::string& format) {
+  Pattern pattern;
+  for (const FormatToken& token : Tokenize(format)) {
+    if (!token.IsConversion) {
+      AddLiteral(token.Literal, pattern);
+    } else if (!IsAsciiLetter(token.Letter)) {
+      // No conversion at all ("%1 " in fo_FO): strftime writes it as it stands.
+      for (const char c : token.Source) AddLiteral(c, pattern);
+    } else if (!AddConversion(token, pattern)) {
+      pattern.Usable = false;
+    }
+  }
+  return pattern;
+}
+
+}  // namespace velmaron::own_form
