@@ -19,8 +19,16 @@ namespace {
 // by the widest listing, whatever the shape of the tree.
 constexpr std::size_t kMostPendingDirectories = 16384;
 
+// Conditions of the gate: workers wait for tasks, the leader for one directory.
+constexpr std::size_t kWorkers = 0;
+constexpr std::size_t kLeader = 1;
+
+// A directory keeps its own name, not its path: a chain of directories
+// costs memory in proportion to its depth. Its path is built where it is
+// needed, from the one a thread built before (WorkerPath).
 struct Node {
-  std::string path;
+  std::string name;          // the whole path for the named directory
+  std::uint64_t serial = 0;  // never the same for two directories of a walk
   Node* parent = nullptr;
   std::uint32_t index = 0;                      // among its parent's children
   std::uint32_t depth = 0;                      // levels below the named directory
@@ -38,6 +46,52 @@ struct Node {
 struct Task {
   Node* node;
   bool settle;  // else search
+};
+
+// One path per worker, moved from the directory it worked on last to the
+// next: a worker mostly goes on one level down (the first subdirectory of one
+// it searched) or up (the parent of one it settled), a name appended or cut.
+// Directories on the path are known by their serial numbers, never by their
+// addresses: one the output has passed may be gone and its memory taken by
+// another.
+class WorkerPath {
+ public:
+  explicit WorkerPath(const DiskInterface& disk) : disk_(disk) {}
+  // The path of node, which is this worker's task: it and its parents stay
+  // while the task runs.
+  const std::string& To(const Node& node) {
+    std::vector<const Node*> below;
+    const Node* on = &node;
+    while (on != nullptr && !(on->depth < way_.size() && way_[on->depth].serial == on->serial)) {
+      below.push_back(on);
+      on = on->parent;
+    }
+    if (on == nullptr) {
+      way_.clear();
+      path_.clear();
+    } else {
+      way_.resize(on->depth + 1);
+      path_.resize(way_.back().end);
+    }
+    for (auto n = below.rbegin(); n != below.rend(); ++n) {
+      if ((*n)->parent == nullptr) {
+        path_ = (*n)->name;
+      } else {
+        disk_.AppendChild(path_, (*n)->name);
+      }
+      way_.push_back(Step{(*n)->serial, path_.size()});
+    }
+    return path_;
+  }
+
+ private:
+  struct Step {
+    std::uint64_t serial;
+    std::size_t end;  // where its path ends in path_
+  };
+  const DiskInterface& disk_;
+  std::string path_;
+  std::vector<Step> way_;
 };
 
 // Whether a comes after b in the order of their places in the tree: a
@@ -76,10 +130,10 @@ struct LaterFirst {
 // `window` directories more.
 class ParallelWalk {
  public:
-  ParallelWalk(Reporter& out, const std::string& dir, bool newest, const std::optional<TMoment>& given,
-               std::size_t window)
-      : out_(out), newest_(newest), given_(given), window_(window) {
-    root_.path = dir;
+  ParallelWalk(const DiskInterface& disk, Reporter& out, const std::string& dir, bool newest,
+               const std::optional<TMoment>& given, std::size_t window)
+      : disk_(disk), out_(out), newest_(newest), given_(given), window_(window) {
+    root_.name = dir;
     tasks_.push(Task{&root_, false});
   }
 
@@ -89,15 +143,17 @@ class ParallelWalk {
 
  private:
   bool Runnable() const { return !tasks_.empty() && (pending_ < kMostPendingDirectories || running_ == 0); }
-  void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch);
+  void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path);
+  void WakeFor(const Task& task, std::size_t queuedBefore);
   std::optional<Task> Complete(const Task& task);
   std::optional<Task> SettleIfReady(Node& node);
   void WidenWindow(const Node* followedUp = nullptr);
-  bool Release(Node& node);
+  bool Release(Node& node, std::string& path);
   template <typename Ready>
-  void WaitUntil(Ready ready);
+  void WaitUntil(const Node& node, Ready ready);
   void Finish();
 
+  const DiskInterface& disk_;
   Reporter& out_;
   const bool newest_;
   const std::optional<TMoment> given_;
@@ -105,9 +161,12 @@ class ParallelWalk {
   WorkGate gate_;
   std::priority_queue<Task, std::vector<Task>, LaterFirst> tasks_;
   std::size_t running_ = 0;
+  std::size_t idle_ = 0;           // workers waiting for a task
+  const Node* awaited_ = nullptr;  // the directory the leader waits for
   std::size_t pending_ = 1;
   bool finished_ = false;
   std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> nextSerial_{1};
   // What a worker could not record (memory ran out under the lock): the walk
   // ends with it, since a task it lost would be waited for in vain.
   std::exception_ptr failure_;
@@ -125,10 +184,15 @@ class ParallelWalk {
 // disk has the way there open, where another worker's would have to reach it
 // from the top, a round trip for every level on a share.
 void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
+  WorkerPath path(disk);
   GateLock lock(gate_);
   std::optional<Task> next;
   for (;;) {
-    while (!finished_ && !next && !Runnable()) gate_.Wait();
+    while (!finished_ && !next && !Runnable()) {
+      ++idle_;
+      gate_.Wait(kWorkers);
+      --idle_;
+    }
     if (finished_) return;
     if (!next) {
       next = tasks_.top();
@@ -138,9 +202,10 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
     ++running_;
     gate_.Unlock();
     // Once the walk stops nothing more is touched; the tasks only drain.
-    if (!stop_.load()) Run(task, disk, scratch);
+    if (!stop_.load()) Run(task, disk, scratch, path);
     gate_.Lock();
     --running_;
+    const std::size_t queuedBefore = tasks_.size();
     try {
       next = Complete(task);
     } catch (...) {
@@ -148,12 +213,23 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
       if (!failure_) failure_ = std::current_exception();
       stop_.store(true);
     }
-    gate_.WakeAll();
+    WakeFor(task, queuedBefore);
   }
 }
 
+// A wake costs a system call and a thread's time: one idle worker for each
+// task just queued, and the leader only when this is the directory it waits
+// for (or the walk has failed).
+void ParallelWalk::WakeFor(const Task& task, std::size_t queuedBefore) {
+  const std::size_t queued = tasks_.size() > queuedBefore ? tasks_.size() - queuedBefore : 0;
+  if (Runnable()) {
+    for (std::size_t i = 0; i < queued && i < idle_; ++i) gate_.WakeOne(kWorkers);
+  }
+  if (awaited_ == task.node || failure_) gate_.WakeOne(kLeader);
+}
+
 // Outside the lock: until Complete, the node is this worker's alone.
-void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch) {
+void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path) {
   Node& node = *task.node;
   // A directory whose search failed with an exception is never set.
   if (task.settle && node.error) return;
@@ -161,10 +237,11 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
   // sequential walk would, once the subdirectories found before it are settled.
   std::vector<std::string> names;
   try {
+    const std::string& at = path.To(node);
     if (task.settle) {
-      SettleDirectory(disk, scratch, node.path, node.searchError, newest_, given_);
+      SettleDirectory(disk, scratch, at, node.searchError, newest_, given_);
     } else {
-      node.searchError = ListSubdirectories(disk, node.path, names);
+      node.searchError = ListSubdirectories(disk, at, names);
     }
   } catch (...) {
     node.error = std::current_exception();
@@ -182,7 +259,8 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
     node.children.reserve(names.size());
     for (std::uint32_t i = 0; i < names.size(); ++i) {
       auto child = std::make_unique<Node>();
-      child->path = disk.ChildPath(node.path, names[i]);
+      child->name = std::move(names[i]);
+      child->serial = nextSerial_.fetch_add(1, std::memory_order_relaxed);
       child->parent = &node;
       child->index = i;
       child->depth = node.depth + 1;
@@ -253,31 +331,34 @@ void ParallelWalk::WidenWindow(const Node* followedUp) {
 }
 
 template <typename Ready>
-void ParallelWalk::WaitUntil(Ready ready) {
+void ParallelWalk::WaitUntil(const Node& node, Ready ready) {
   GateLock lock(gate_);
-  while (!ready() && !failure_) gate_.Wait();
+  awaited_ = &node;
+  while (!ready() && !failure_) gate_.Wait(kLeader);
+  awaited_ = nullptr;
   if (failure_) std::rethrow_exception(failure_);
 }
 
 // The sequential walk's reports, in its order: a directory's own come after
 // those of all its subdirectories, and a walk told to stop says nothing more.
-bool ParallelWalk::Release(Node& node) {
-  out_.Entering(node.path);
-  WaitUntil([&] { return node.searched; });
+bool ParallelWalk::Release(Node& node, std::string& path) {
+  out_.Entering(path);
+  WaitUntil(node, [&] { return node.searched; });
   for (auto& child : node.children) {
+    if (out_.Stopped()) return false;
+    const std::size_t length = path.size();
+    disk_.AppendChild(path, child->name);
     // A subtree left unreported may still be in a worker's hands: it goes
     // only with the whole walk, once the workers have ended.
-    if (!Release(*child)) return false;
-    {
-      GateLock lock(gate_);
-      child.reset();
-      --pending_;
-      gate_.WakeAll();
-    }
-    if (out_.Stopped()) return false;
+    if (!Release(*child, path)) return false;
+    path.resize(length);
+    GateLock lock(gate_);
+    child.reset();
+    // Workers held back by the bound on pending directories go on.
+    if (--pending_ + 1 == kMostPendingDirectories) gate_.WakeAll(kWorkers);
   }
   if (out_.Stopped()) return false;
-  WaitUntil([&] { return node.settled; });
+  WaitUntil(node, [&] { return node.settled; });
   if (node.reports) node.reports->ReplayTo(out_);
   if (node.error) std::rethrow_exception(node.error);
   return true;
@@ -287,7 +368,7 @@ void ParallelWalk::Finish() {
   stop_.store(true);
   GateLock lock(gate_);
   finished_ = true;
-  gate_.WakeAll();
+  gate_.WakeAll(kWorkers);
 }
 
 void ParallelWalk::Lead() {
@@ -295,7 +376,8 @@ void ParallelWalk::Lead() {
     ParallelWalk& walk;
     ~FinishOnExit() { walk.Finish(); }
   } finish{*this};
-  Release(root_);
+  std::string path = root_.name;
+  Release(root_, path);
 }
 
 }  // namespace
@@ -322,7 +404,7 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
     TouchDirectory(disk, out, Dir, true, Newest, Given);
     return;
   }
-  ParallelWalk walk(out, Dir, Newest, Given, disks.size());
+  ParallelWalk walk(disk, out, Dir, Newest, Given, disks.size());
   RunBesideWorkers(
       disks.size(), [&](std::size_t i) { walk.Work(*disks[i], *scratches[i]); },
       [&](std::size_t started) {

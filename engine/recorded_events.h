@@ -3,7 +3,6 @@
 // reported only when the walk's output reaches it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,15 +13,13 @@ namespace velmaron {
 
 class RecordedEvents : public Reporter {
  public:
-  // stop: set once the real reporter says stop, read from any thread.
-  explicit RecordedEvents(const std::atomic<bool>* stop = nullptr) : stop_(stop) {}
-
   void Entering(const std::string& path) override;
   void Set(const std::string& path) override;
   void Kept(const std::string& path, std::uint32_t code, const std::string& reason) override;
   void Failed(const std::string& path, const std::string& reason) override;
   void Listed(const std::string& time, const std::string& path, bool unchanged) override;
-  bool Stopped() const override { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+  // What is kept is told later, to a reporter that decides then.
+  bool Stopped() const override { return false; }
 
   // Takes over what other has kept, leaving it what this one had.
   void Swap(RecordedEvents& other) { events_.swap(other.events_); }
@@ -39,7 +36,6 @@ class RecordedEvents : public Reporter {
     bool unchanged = false;
   };
   std::vector<Event> events_;
-  const std::atomic<bool>* stop_;
 };
 
 }  // namespace velmaron

@@ -63,6 +63,11 @@ std::string PosixDisk::ChildPath(const std::string& dir, const std::string& name
   return dir + "/" + name;
 }
 
+void PosixDisk::AppendChild(std::string& dir, const std::string& name) const {
+  dir += '/';
+  dir += name;
+}
+
 // "/" however it is spelled ("//", "/..", a link to it), and whatever the
 // name has come to mean since: the directory as it was opened.
 bool PosixDisk::NamedIsFileSystemRoot() const {
@@ -83,12 +88,20 @@ PosixDisk::Level* PosixDisk::Locate(const std::string& path) {
   return level;
 }
 
+// A search goes back to its directory by the level it was found at, never by
+// its path: the walk searches only directories on its way down.
+PosixDisk::Level* PosixDisk::LocateSearched(const Search& search) {
+  Level* level = window_.LocateLevel(search.depth, search.dev, search.ino);
+  if (level == nullptr) Fail(window_.Error());
+  return level;
+}
+
 // A named plain file is searched like a directory without entries, and opened
 // like one through a descriptor that neither reads nor blocks; a device, FIFO
 // or socket is never touched. -1 when `path` is no such file, with the reason.
 int PosixDisk::OpenNamedPlainFile(const std::string& path) {
   const DirectoryWindow::Level* named = window_.Named();
-  if (lastError_ != ENOTDIR || (named != nullptr && named->path != path)) return -1;
+  if (lastError_ != ENOTDIR || (named != nullptr && named->name != path)) return -1;
   const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat st;
   if (const int error = StatOpened(fd, st); error != 0) {
@@ -103,7 +116,8 @@ int PosixDisk::OpenNamedPlainFile(const std::string& path) {
   return fd;
 }
 
-bool PosixDisk::ReadListing(Level& level) {
+// The listing of the level just located as path.
+bool PosixDisk::ReadListing(Level& level, const std::string& path) {
   const int fd = window_.WithDescriptor([&] { return dup(level.fd); });
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (dir == nullptr) {
@@ -125,7 +139,7 @@ bool PosixDisk::ReadListing(Level& level) {
       break;
     }
     if (IsDotEntry(entry->d_name)) continue;
-    const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, level.path, entry->d_name);
+    const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, path, entry->d_name);
     listing->push_back(ListedEntry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
   }
   closedir(dir);
@@ -134,7 +148,7 @@ bool PosixDisk::ReadListing(Level& level) {
     return false;
   }
   level.listing = std::move(listing);
-  if (held_) held_->Keep(level.path, level.fd, level.dev, level.ino, level.listing);
+  if (held_) held_->Keep(path, level.fd, level.dev, level.ino, level.listing);
   return true;
 }
 
@@ -149,9 +163,10 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
     close(fd);
     return kNoEntries;
   }
-  if (!level->listing && !ReadListing(*level)) return lastError_;
+  if (!level->listing && !ReadListing(*level, dir)) return lastError_;
   auto search = std::make_unique<Search>();
-  search->path = dir;
+  search->depth = window_.DepthOf(*level);
+  search->ino = level->ino;
   search->listing = level->listing;
   search->attrs = attrs;
   search->times = times;
@@ -208,7 +223,7 @@ int PosixDisk::ExamineAhead(Search& search, std::size_t from) {
     search.aheadIndex.push_back(i);
     names.push_back(listing[i].name.c_str());
   }
-  Level* level = Locate(search.path);
+  Level* level = LocateSearched(search);
   if (level == nullptr) return lastError_;
   statPool_->StatAll(level->fd, names, search.fromLookup, search.ahead);
   return 0;
@@ -226,13 +241,13 @@ int PosixDisk::Examine(Search& search, std::size_t index, struct stat& st, int& 
     st = examined.st;
     entryError = examined.error;
   } else {
-    if ((level = Locate(search.path)) == nullptr) return lastError_;
+    if ((level = LocateSearched(search)) == nullptr) return lastError_;
     entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), search.fromLookup, st);
   }
   // A file system mounted on the entry keeps its own rules for what it holds:
   // its answer is asked for afresh unless it is FUSE as well.
   if (search.fromLookup && entryError == 0 && st.st_dev != search.dev && !fuseDevices_.Contains(st.st_dev)) {
-    if (level == nullptr && (level = Locate(search.path)) == nullptr) return lastError_;
+    if (level == nullptr && (level = LocateSearched(search)) == nullptr) return lastError_;
     entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), false, st);
   }
   return 0;

@@ -22,9 +22,14 @@ namespace velmaron {
 
 class PosixDisk : public DiskInterface {
  public:
+  // As many levels as a walk may keep open: enough that a chain of directories
+  // thousands deep is walked back up without reopening a level through "..",
+  // and never more than the descriptors free (the window narrows to those).
+  static constexpr std::size_t kOpenLevels = 4096;
+
   // maxOpenLevels: how many directory descriptors below the named one stay open
   // at most.
-  explicit PosixDisk(std::size_t maxOpenLevels = 16);
+  explicit PosixDisk(std::size_t maxOpenLevels = kOpenLevels);
   ~PosixDisk() override;
   PosixDisk(const PosixDisk&) = delete;
   PosixDisk& operator=(const PosixDisk&) = delete;
@@ -33,6 +38,7 @@ class PosixDisk : public DiskInterface {
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
+  void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
   TMoment GetLastWriteTime(THandle handle) override;
@@ -54,12 +60,13 @@ class PosixDisk : public DiskInterface {
  private:
   using Level = DirectoryWindow::Level;
   struct Search {
-    std::string path;
+    std::size_t depth = 0;  // the directory's level in the window, and its identity
+    ino_t ino = 0;
     std::shared_ptr<const Listing> listing;
     std::size_t next = 0;
     std::uint32_t attrs = 0;
     EntryTimes times = EntryTimes::Skip;
-    dev_t dev = 0;            // the directory's own device
+    dev_t dev = 0;            // the directory's own device (and its identity)
     bool fromLookup = false;  // its entries' attributes come with their lookup (StatEntry)
     // Entries examined ahead by the pool, in listing order, and the next to use.
     std::vector<std::size_t> aheadIndex;
@@ -73,8 +80,9 @@ class PosixDisk : public DiskInterface {
   };
 
   Level* Locate(const std::string& path);
+  Level* LocateSearched(const Search& search);
   int OpenNamedPlainFile(const std::string& path);
-  bool ReadListing(Level& level);
+  bool ReadListing(Level& level, const std::string& path);
   int Advance(Search& search, TSearchRec& rec);
   bool NeedsExamining(const Search& search, const ListedEntry& entry) const;
   int Examine(Search& search, std::size_t index, struct stat& st, int& entryError);

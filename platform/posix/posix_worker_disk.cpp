@@ -18,7 +18,7 @@ constexpr std::size_t kMostHeld = 1024;
 
 std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, std::size_t workers) const {
   const DirectoryWindow::Level* named = window_.Named();
-  if (named == nullptr || named->path != root) return nullptr;
+  if (named == nullptr || named->name != root) return nullptr;
   // A quarter of the descriptors free hold the directories found and not yet
   // set; the workers share the rest.
   const std::size_t free = FreeDescriptors();
