@@ -1,0 +1,55 @@
+#include "platform/posix/cache_probe.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace velmaron {
+namespace {
+
+constexpr std::int64_t kSlowCallNanoseconds = 50'000;
+constexpr int kMostExamined = 64;
+
+std::int64_t Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+bool AnswersFromCache(const std::string& dir) {
+  int slow = 0;
+  std::int64_t start = Now();
+  const auto timed = [&] {
+    const std::int64_t end = Now();
+    slow += end - start > kSlowCallNanoseconds;
+    start = end;
+  };
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return false;
+  }
+  timed();
+  int examined = 0;
+  while (slow < 2 && examined < kMostExamined) {
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
+    timed();
+    struct stat st;
+    fstatat(dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW);
+    timed();
+    ++examined;
+  }
+  closedir(listing);
+  return slow < 2;
+}
+
+}  // namespace velmaron
