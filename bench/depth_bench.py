@@ -67,6 +67,8 @@ def main():
     parser.add_argument("--depths", default="100,1000,4000,16000")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--trees", default="/tmp/velmaron-depth")
+    parser.add_argument("--tree", action="append", default=[],
+                        help="an existing tree measured beside the chains (bench/make_tree.py makes one)")
     args = parser.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
     floor = args.floor
@@ -81,9 +83,10 @@ def main():
     base = None
     print(f"{'levels':>7} {'floor ms':>9} {'wall def/floor':>15} {'cpu def/floor':>14} "
           f"{'wall j1/floor':>14} {'def/j1':>7} {'us/level def (x shallowest)':>27} {'peak KiB def':>13} {'j1':>7} {'floor':>7}")
-    for depth in (int(d) for d in args.depths.split(",")):
-        tree = os.path.join(args.trees, f"chain{depth}")
-        make_chain(tree, depth)
+    shapes = [(int(d), os.path.join(args.trees, f"chain{d}")) for d in args.depths.split(",") if d]
+    for depth, tree in shapes + [(None, t) for t in args.tree]:
+        if depth is not None:
+            make_chain(tree, depth)
         for command in runs.values():
             measure(command(tree))  # warms the cache
         got = {name: [] for name in runs}
@@ -93,10 +96,11 @@ def main():
         med = {name: [statistics.median(r[i] for r in rows) for i in range(2)] for name, rows in got.items()}
         f, d, j = med["floor"], med["default"], med["jobs1"]
         peak = {name: peak_kib(command(tree)) for name, command in runs.items()}
-        per_level = d[0] / depth * 1e6
+        label = str(depth) if depth is not None else os.path.basename(tree)
+        per_level = d[0] / depth * 1e6 if depth is not None else float("nan")
         if base is None:
             base = per_level
-        print(f"{depth:7d} {f[0]*1000:9.1f} {d[0]/f[0]:15.2f} {d[1]/max(f[1], 1e-3):14.2f} {j[0]/f[0]:14.2f} "
+        print(f"{label:>7} {f[0]*1000:9.1f} {d[0]/f[0]:15.2f} {d[1]/max(f[1], 1e-3):14.2f} {j[0]/f[0]:14.2f} "
               f"{d[0]/j[0]:7.2f} {per_level:19.1f} ({per_level/base:4.2f}x) {peak['default']:13d} {peak['jobs1']:7d} {peak['floor']:7d}")
 
 
