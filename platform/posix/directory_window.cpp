@@ -204,12 +204,16 @@ void DirectoryWindow::JumpAlongHeld(const std::string& path) {
   }
 }
 
-// Leaves `depth` on top, reopening each ancestor on the way up from its child
-// while the child is still open.
+// Leaves `depth` on top. The walk of one thread goes back up the way it came
+// and needs each ancestor next: it is reopened from its child while the child
+// is still open. A worker's next directory may lie anywhere: a level it
+// passes is reopened only when it is used (from the walk's hold, or its
+// nearest open ancestor), a request to a share saved for every one it never
+// uses again.
 void DirectoryWindow::PopTo(std::size_t depth) {
   while (levels_.size() > depth + 1) {
     const std::size_t below = levels_.size() - 2;
-    if (levels_[below].fd < 0 && !HeldStill(below)) ReopenFromChild(below);
+    if (levels_[below].fd < 0 && !shared_) ReopenFromChild(below);
     CloseAt(levels_.size() - 1);
     levels_.pop_back();
   }
