@@ -23,13 +23,6 @@ std::int64_t Now() {
 }  // namespace
 
 bool AnswersFromCache(const std::string& dir) {
-  int slow = 0;
-  std::int64_t start = Now();
-  const auto timed = [&] {
-    const std::int64_t end = Now();
-    slow += end - start > kSlowCallNanoseconds;
-    start = end;
-  };
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   DIR* listing = fdopendir(fd);
@@ -37,15 +30,18 @@ bool AnswersFromCache(const std::string& dir) {
     close(fd);
     return false;
   }
-  timed();
+  // Only the entries' examinations are timed, which is what the threads
+  // overlap: the first open and listing of a process pay for its own start
+  // (memory, symbols) as well.
+  int slow = 0;
   int examined = 0;
   while (slow < 2 && examined < kMostExamined) {
     const dirent* entry = readdir(listing);
     if (entry == nullptr) break;
-    timed();
     struct stat st;
+    const std::int64_t start = Now();
     fstatat(dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW);
-    timed();
+    slow += Now() - start > kSlowCallNanoseconds;
     ++examined;
   }
   closedir(listing);

@@ -7,10 +7,10 @@
 
 namespace velmaron {
 
-// Lists dir and examines a few of its entries, timing each call: true when
-// they are answered as from memory. A call that waits on the device takes a
+// Lists dir and examines up to 64 of its entries, timing each lstat: true
+// when they are answered as from memory. One that waits on the device takes a
 // hundred microseconds and more, one answered from memory a few; one slow
-// call may be the scheduler's doing, two are taken for the device.
+// answer may be the scheduler's doing, two are taken for the device.
 bool AnswersFromCache(const std::string& dir);
 
 }  // namespace velmaron
