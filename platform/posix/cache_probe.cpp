@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace velmaron {
@@ -23,7 +24,10 @@ std::int64_t Now() {
 }  // namespace
 
 bool AnswersFromCache(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // Read as the walk reads it: its access time left alone where allowed.
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = open(dir.c_str(), kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open(dir.c_str(), kFlags);
   if (fd < 0) return false;
   DIR* listing = fdopendir(fd);
   if (listing == nullptr) {
