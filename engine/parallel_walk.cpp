@@ -385,6 +385,8 @@ void ParallelWalk::Lead() {
 void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads,
                          Reporter& out, const std::string& Dir, bool Newest,
                          const std::optional<TMoment>& Given) {
+  // The one walk of a single thread, wherever fewer than two workers can be had.
+  const auto alone = [&] { TouchDirectory(disk, out, Dir, true, Newest, Given); };
   std::vector<std::unique_ptr<RecordedEvents>> scratches;
   std::vector<std::unique_ptr<DiskInterface>> disks;
   // Half as many workers as often as it takes, each with its share of what
@@ -400,20 +402,11 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
       disks.push_back(std::move(workerDisk));
     }
   }
-  if (disks.size() < 2) {
-    TouchDirectory(disk, out, Dir, true, Newest, Given);
-    return;
-  }
+  if (disks.size() < 2) return alone();
   ParallelWalk walk(disk, out, Dir, Newest, Given, disks.size());
   RunBesideWorkers(
       disks.size(), [&](std::size_t i) { walk.Work(*disks[i], *scratches[i]); },
-      [&](std::size_t started) {
-        if (started > 0) {
-          walk.Lead();
-        } else {
-          TouchDirectory(disk, out, Dir, true, Newest, Given);
-        }
-      });
+      [&](std::size_t started) { started > 0 ? walk.Lead() : alone(); });
 }
 
 }  // namespace velmaron

@@ -162,11 +162,11 @@ void Walk(ProgramHost& host, const ProgramState& state, DiskInterface& disk, Rep
     progress.emplace(printer, std::move(terminal));
   }
   Reporter& out = progress ? static_cast<Reporter&>(*progress) : printer;
-  const std::size_t jobs = state.Jobs ? *state.Jobs : host.WalkThreads(state.DirectoryArg);
-  if (!state.Recurse || jobs < 2) {
-    TouchDirectory(disk, out, state.DirectoryArg, state.Recurse, state.UseNewest, state.Given);
+  if (!state.Recurse) {
+    TouchDirectory(disk, out, state.DirectoryArg, false, state.UseNewest, state.Given);
     return;
   }
+  const std::size_t jobs = state.Jobs ? *state.Jobs : host.WalkThreads(state.DirectoryArg);
   // Each worker has a disk of its own; a listing's workers share what the
   // run would have set, so that a parent sees its subdirectories' times.
   auto* preview = state.ListOnly ? static_cast<PreviewDisk*>(&disk) : nullptr;

@@ -102,8 +102,9 @@ class DiskInterface {
   // root beside each other: it reaches every directory below root as this one
   // would, from the opening OpenNamed made and never through a link, and the workers together keep to the
   // descriptors this one may use. Nothing where the platform has no such disk,
-  // or where that many cannot share what there is.
-  virtual std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const {
+  // or where that many cannot share what there is. The workers of one walk
+  // share what this disk hands them while any of their disks is left.
+  virtual std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) {
     (void)root;
     (void)workers;
     return nullptr;

@@ -52,7 +52,7 @@ class PosixDisk : public DiskInterface {
   // Reaches a directory below the named one a level at a time from the
   // descriptor OpenNamed holds, as the walk would; the window is the worker's
   // share of the descriptors free now. Nothing for another root.
-  std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const override;
+  std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) override;
 
   // Descriptors this object holds right now (for tests of the bound).
   std::size_t OpenDescriptors() const;
@@ -97,13 +97,22 @@ class PosixDisk : public DiskInterface {
   FuseDevices fuseDevices_;
   int lastError_ = 0;
   bool stayOnFileSystem_ = false;
-  // Worker disks share the pool that examines a directory's entries together;
-  // the disk they came from only hands it out, so it ends with the walk.
+  // What the worker disks of one walk share: the pool that examines a
+  // directory's entries together, and the directories searched and not yet
+  // set, held for all of them.
+  struct WorkerShares {
+    std::shared_ptr<EntryStatPool> statPool;
+    std::shared_ptr<HeldDirectories> held;
+  };
+  WorkerShares SharesFor(std::size_t workers, std::size_t forHeld);
+
+  // A worker disk's own hold on what its walk shares.
   std::shared_ptr<EntryStatPool> statPool_;
-  mutable std::weak_ptr<EntryStatPool> sharedStatPool_;
-  // The workers' directories searched and not yet set, held for all of them.
   std::shared_ptr<HeldDirectories> held_;
-  mutable std::weak_ptr<HeldDirectories> sharedHeld_;
+  // The disk the workers came from only hands the shares out, made for the
+  // first of them: they end with the walk, once the last worker disk goes.
+  std::weak_ptr<EntryStatPool> handedStatPool_;
+  std::weak_ptr<HeldDirectories> handedHeld_;
 };
 
 }  // namespace velmaron

@@ -196,7 +196,7 @@ class Win32Disk final : public DiskInterface {
 
   // Every call names its path in full: a worker needs its own searches, and
   // the named directory as this disk opened it, never opened again by name.
-  std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) const override {
+  std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) override {
     return std::make_unique<Win32Disk>(named_);
   }
 
