@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/posix/free_descriptors.h"
 
@@ -26,6 +27,20 @@ int OpenDirectoryAt(int dirFd, const char* name, bool followLinks) {
 bool SameDirectory(int fd, dev_t dev, ino_t ino) {
   struct stat st;
   return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+}
+
+// How long a prefix two paths share: compared a block at a time, since the
+// path of a level thousands deep is tens of kilobytes long and is compared
+// on every call.
+std::size_t CommonLength(const std::string& a, const std::string& b) {
+  constexpr std::size_t kBlock = 256;
+  const std::size_t most = std::min(a.size(), b.size());
+  std::size_t common = 0;
+  while (common + kBlock <= most && std::memcmp(a.data() + common, b.data() + common, kBlock) == 0) {
+    common += kBlock;
+  }
+  while (common < most && a[common] == b[common]) ++common;
+  return common;
 }
 
 }  // namespace
@@ -111,9 +126,7 @@ bool DirectoryWindow::NarrowWindow() {
 // directory above it); levels_.size() when none is. One comparison of the two
 // paths, wherever they part.
 std::size_t DirectoryWindow::DeepestOnPath(const std::string& path) const {
-  const std::size_t common =
-      std::mismatch(path.begin(), path.begin() + std::min(path.size(), path_.size()), path_.begin()).first -
-      path.begin();
+  const std::size_t common = CommonLength(path, path_);
   // Levels end further down the path the deeper they lie.
   auto above = std::upper_bound(levels_.begin(), levels_.end(), common,
                                 [](std::size_t at, const Level& level) { return at < level.end; });

@@ -173,7 +173,17 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
   search->dev = level->dev;
   search->fromLookup = fuseDevices_.Contains(level->dev);
   if (const int result = Advance(*search, rec); result != 0) return result;
-  const std::size_t slot = FreeSlot(searches_, [](const auto& taken) { return !taken; });
+  // The walk keeps a search open on every level of its way: a slot is
+  // taken from those freed, never looked for among them.
+  std::size_t slot = searches_.size();
+  if (freeSearches_.empty()) {
+    // Room for every slot to be freed, so that closing a search never allocates.
+    freeSearches_.reserve(searches_.size() + 1);
+    searches_.emplace_back();
+  } else {
+    slot = freeSearches_.back();
+    freeSearches_.pop_back();
+  }
   searches_[slot] = std::move(search);
   rec.Handle = static_cast<std::intptr_t>(slot);
   return 0;
@@ -187,8 +197,9 @@ int PosixDisk::FindNext(TSearchRec& rec) {
 }
 
 void PosixDisk::FindClose(TSearchRec& rec) {
-  if (rec.Handle >= 0 && static_cast<std::size_t>(rec.Handle) < searches_.size()) {
+  if (rec.Handle >= 0 && static_cast<std::size_t>(rec.Handle) < searches_.size() && searches_[rec.Handle]) {
     searches_[rec.Handle].reset();
+    freeSearches_.push_back(static_cast<std::size_t>(rec.Handle));
   }
   rec.Handle = -1;
 }

@@ -92,6 +92,7 @@ class PosixDisk : public DiskInterface {
 
   DirectoryWindow window_;
   std::vector<std::unique_ptr<Search>> searches_;
+  std::vector<std::size_t> freeSearches_;
   std::vector<Handle> handles_;
   WindowsAttributes windowsAttributes_;
   FuseDevices fuseDevices_;
