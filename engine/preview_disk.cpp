@@ -16,8 +16,7 @@ std::unique_ptr<PreviewDisk> PreviewDisk::Owning(std::unique_ptr<DiskInterface> 
   return preview;
 }
 
-int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times,
-                           TSearchRec& rec) {
+int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
   noDateFailed_ = false;
   const int result = real_.FindFirst(dir, attrs, times, rec);
   if (result != 0) return result;
@@ -41,6 +40,10 @@ void PreviewDisk::FindClose(TSearchRec& rec) {
 
 std::string PreviewDisk::ChildPath(const std::string& dir, const std::string& name) const {
   return real_.ChildPath(dir, name);
+}
+
+void PreviewDisk::AppendChild(std::string& dir, const std::string& name) const {
+  real_.AppendChild(dir, name);
 }
 
 // A subdirectory already listed shows the time the run would have given it.
@@ -107,7 +110,9 @@ TMoment PreviewDisk::GetLastWriteTime(THandle handle) {
 
 std::uint32_t PreviewDisk::NoDateError() const { return real_.NoDateError(); }
 
-std::uint32_t PreviewDisk::LastError() const { return noDateFailed_ ? real_.NoDateError() : real_.LastError(); }
+std::uint32_t PreviewDisk::LastError() const {
+  return noDateFailed_ ? real_.NoDateError() : real_.LastError();
+}
 
 std::string PreviewDisk::ErrorText(std::uint32_t code) const { return real_.ErrorText(code); }
 

@@ -44,13 +44,15 @@ class PreviewDisk : public DiskInterface {
               std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>());
   // A preview for one more thread of a parallel walk: it owns its real disk.
   static std::unique_ptr<PreviewDisk> Owning(std::unique_ptr<DiskInterface> real, Reporter& reporter,
-                                             const TFormatSettings& settings, std::shared_ptr<Recorded> recorded);
+                                             const TFormatSettings& settings,
+                                             std::shared_ptr<Recorded> recorded);
   const std::shared_ptr<Recorded>& Records() const { return recorded_; }
 
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
+  void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   // Lists instead of setting; fails only without a date, with the real no-date error.
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;

@@ -141,6 +141,11 @@ class Win32Disk final : public DiskInterface {
     return dir + "\\" + name;
   }
 
+  void AppendChild(std::string& dir, const std::string& name) const override {
+    dir += '\\';
+    dir += name;
+  }
+
   THandle OpenDirectory(const std::string& dir) override {
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return NoHandle(named_->Failed());
