@@ -209,7 +209,8 @@ void DirectoryWindow::JumpAlongHeld(const std::string& path) {
   while (path_.size() < path.size()) {
     const std::size_t start = path_.size() + 1;
     const std::size_t end = std::min(path.find('/', start), path.size());
-    const auto held = shared_->Find(path.substr(0, end));
+    const Level& parent = levels_.back();
+    const auto held = shared_->Find(HeldKey{parent.dev, parent.ino, path.substr(start, end - start)});
     if (!held) return;
     path_ += '/';
     path_.append(path, start, end - start);
@@ -234,11 +235,16 @@ void DirectoryWindow::PopTo(std::size_t depth) {
   lowestOpen_ = std::max<std::size_t>(1, std::min(lowestOpen_, levels_.size()));
 }
 
+HeldKey DirectoryWindow::KeyOf(std::size_t depth) const {
+  if (depth == 0) return HeldKey{0, 0, levels_[0].name};
+  return HeldKey{levels_[depth - 1].dev, levels_[depth - 1].ino, levels_[depth].name};
+}
+
 // The walk's own descriptor for the level, when it holds one still.
 std::shared_ptr<const HeldDirectories::Held> DirectoryWindow::HeldStill(std::size_t depth) const {
   if (!shared_) return nullptr;
   const Level& level = levels_[depth];
-  auto held = shared_->Find(path_.substr(0, level.end));
+  auto held = shared_->Find(KeyOf(depth));
   return held && held->dev == level.dev && held->ino == level.ino ? held : nullptr;
 }
 

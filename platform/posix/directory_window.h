@@ -77,6 +77,8 @@ class DirectoryWindow {
   Level* LocateLevel(std::size_t depth, dev_t dev, ino_t ino);
   // The depth of a level returned by Locate or LocateLevel.
   std::size_t DepthOf(const Level& level) const { return static_cast<std::size_t>(&level - levels_.data()); }
+  // The level at depth as its parent knows it, the key of the walk's hold.
+  HeldKey KeyOf(std::size_t depth) const;
   // The path of the deepest level, as the engine names it.
   const std::string& Path() const { return path_; }
   // The named directory of the walk, null before the first Locate (or when

@@ -148,7 +148,8 @@ bool PosixDisk::ReadListing(Level& level, const std::string& path) {
     return false;
   }
   level.listing = std::move(listing);
-  if (held_) held_->Keep(path, level.fd, level.dev, level.ino, level.listing);
+  if (held_)
+    held_->Keep(window_.KeyOf(window_.DepthOf(level)), level.fd, level.dev, level.ino, level.listing);
   return true;
 }
 
@@ -300,8 +301,11 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
 }
 
 THandle PosixDisk::OpenDirectory(const std::string& dir) {
-  Handle handle{dir, -1, true};
-  if (Locate(dir) == nullptr) {
+  Handle handle{dir, -1, true, false, {}};
+  if (const Level* level = Locate(dir)) {
+    handle.located = true;
+    handle.key = window_.KeyOf(window_.DepthOf(*level));
+  } else {
     handle.pathFd = OpenNamedPlainFile(dir);
     if (handle.pathFd < 0) return -1;
   }
@@ -355,7 +359,7 @@ void PosixDisk::CloseHandle(THandle handle) {
   Handle& open = handles_[handle - 1];
   if (open.pathFd >= 0) close(open.pathFd);
   // Its time set (or kept), the walk needs the directory no more.
-  if (held_) held_->Forget(open.path);
+  if (held_ && open.located) held_->Forget(open.key);
   open = Handle{};
 }
 

@@ -77,6 +77,8 @@ class PosixDisk : public DiskInterface {
     std::string path;
     int pathFd = -1;  // for a named path that is no directory
     bool inUse = false;
+    bool located = false;  // a directory of the walk, held as key
+    HeldKey key;
   };
 
   Level* Locate(const std::string& path);
