@@ -79,6 +79,8 @@ def main():
                 common = ", ".join(f"{op} {n}" for op, n in ops[name].most_common(5))
                 print(f"{name:<22} {statistics.median(seconds[name]):8.2f} {total / entries:15.3f} "
                       f"{ops[name]['opendir'] / dirs:12.2f}  {common}")
+                if args.rounds > 1:
+                    print(f"{'':<22} rounds: " + " ".join(f"{t:.2f}" for t in seconds[name]))
         finally:
             subprocess.run(["fusermount3", "-u", mount])
 
