@@ -9,6 +9,7 @@
 
 #include "engine/recorded_events.h"
 #include "engine/touch.h"
+#include "engine/walk_node.h"
 #include "platform/worker_threads.h"
 
 namespace velmaron {
@@ -23,82 +24,16 @@ constexpr std::size_t kMostPendingDirectories = 16384;
 constexpr std::size_t kWorkers = 0;
 constexpr std::size_t kLeader = 1;
 
-// A directory keeps its own name, not its path: a chain of directories
-// costs memory in proportion to its depth. Its path is built where it is
-// needed, from the one a thread built before (WorkerPath).
-struct Node {
-  std::string name;          // the whole path for the named directory
-  std::uint64_t serial = 0;  // never the same for two directories of a walk
-  Node* parent = nullptr;
-  std::uint32_t index = 0;                      // among its parent's children
-  std::uint32_t depth = 0;                      // levels below the named directory
-  std::vector<std::unique_ptr<Node>> children;  // in the order of the search
-  std::size_t unsettledChildren = 0;
-  int searchError = 0;
-  bool searched = false;
-  bool allowed = false;  // within the window of directories that may be set
-  bool queued = false;   // its settling is under way
-  bool settled = false;
-  std::unique_ptr<RecordedEvents> reports;  // what settling it said, once it is set
-  std::exception_ptr error;
-};
-
 struct Task {
-  Node* node;
+  WalkNode* node;
   bool settle;  // else search
-};
-
-// One path per worker, moved from the directory it worked on last to the
-// next: a worker mostly goes on one level down (the first subdirectory of one
-// it searched) or up (the parent of one it settled), a name appended or cut.
-// Directories on the path are known by their serial numbers, never by their
-// addresses: one the output has passed may be gone and its memory taken by
-// another.
-class WorkerPath {
- public:
-  explicit WorkerPath(const DiskInterface& disk) : disk_(disk) {}
-  // The path of node, which is this worker's task: it and its parents stay
-  // while the task runs.
-  const std::string& To(const Node& node) {
-    std::vector<const Node*> below;
-    const Node* on = &node;
-    while (on != nullptr && !(on->depth < way_.size() && way_[on->depth].serial == on->serial)) {
-      below.push_back(on);
-      on = on->parent;
-    }
-    if (on == nullptr) {
-      way_.clear();
-      path_.clear();
-    } else {
-      way_.resize(on->depth + 1);
-      path_.resize(way_.back().end);
-    }
-    for (auto n = below.rbegin(); n != below.rend(); ++n) {
-      if ((*n)->parent == nullptr) {
-        path_ = (*n)->name;
-      } else {
-        disk_.AppendChild(path_, (*n)->name);
-      }
-      way_.push_back(Step{(*n)->serial, path_.size()});
-    }
-    return path_;
-  }
-
- private:
-  struct Step {
-    std::uint64_t serial;
-    std::size_t end;  // where its path ends in path_
-  };
-  const DiskInterface& disk_;
-  std::string path_;
-  std::vector<Step> way_;
 };
 
 // Whether a comes after b in the order of their places in the tree: a
 // directory before its subdirectories, siblings in the order of the search.
 // Walked up from both, rather than kept as a list of indices per directory,
 // which would cost memory with every level.
-bool PlacedAfter(const Node* a, const Node* b) {
+bool PlacedAfter(const WalkNode* a, const WalkNode* b) {
   if (a == b) return false;
   while (a->depth > b->depth) {
     if (a->parent == b) return true;
@@ -146,23 +81,23 @@ class ParallelWalk {
   void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path);
   void WakeFor(const Task& task, std::size_t queuedBefore);
   std::optional<Task> Complete(const Task& task);
-  std::optional<Task> SettleIfReady(Node& node);
-  void WidenWindow(const Node* followedUp = nullptr);
-  bool Release(Node& node, std::string& path);
+  std::optional<Task> SettleIfReady(WalkNode& node);
+  void WidenWindow(const WalkNode* followedUp = nullptr);
+  bool Release(WalkNode& node, std::string& path);
   template <typename Ready>
-  void WaitUntil(const Node& node, Ready ready);
+  void WaitUntil(const WalkNode& node, Ready ready);
   void Finish();
 
   const DiskInterface& disk_;
   Reporter& out_;
   const bool newest_;
   const std::optional<TMoment> given_;
-  Node root_;
+  WalkNode root_;
   WorkGate gate_;
   std::priority_queue<Task, std::vector<Task>, LaterFirst> tasks_;
   std::size_t running_ = 0;
-  std::size_t idle_ = 0;           // workers waiting for a task
-  const Node* awaited_ = nullptr;  // the directory the leader waits for
+  std::size_t idle_ = 0;               // workers waiting for a task
+  const WalkNode* awaited_ = nullptr;  // the directory the leader waits for
   std::size_t pending_ = 1;
   bool finished_ = false;
   std::atomic<bool> stop_{false};
@@ -174,8 +109,8 @@ class ParallelWalk {
   // where the next one is to be found: `next` itself, or (descending) the
   // first directory set within `next`'s subtree, once the way down is searched.
   const std::size_t window_;
-  std::deque<Node*> inWindow_;
-  Node* next_ = &root_;
+  std::deque<WalkNode*> inWindow_;
+  WalkNode* next_ = &root_;
   bool descending_ = true;
 };
 
@@ -230,7 +165,7 @@ void ParallelWalk::WakeFor(const Task& task, std::size_t queuedBefore) {
 
 // Outside the lock: until Complete, the node is this worker's alone.
 void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path) {
-  Node& node = *task.node;
+  WalkNode& node = *task.node;
   // A directory whose search failed with an exception is never set.
   if (task.settle && node.error) return;
   // An error is passed out when the output reaches this directory, as the
@@ -258,7 +193,7 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
   try {
     node.children.reserve(names.size());
     for (std::uint32_t i = 0; i < names.size(); ++i) {
-      auto child = std::make_unique<Node>();
+      auto child = std::make_unique<WalkNode>();
       child->name = std::move(names[i]);
       child->serial = nextSerial_.fetch_add(1, std::memory_order_relaxed);
       child->parent = &node;
@@ -276,7 +211,7 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
 // Records a task done and makes ready what it allows; the one task this
 // worker takes on itself is returned rather than queued.
 std::optional<Task> ParallelWalk::Complete(const Task& task) {
-  Node& node = *task.node;
+  WalkNode& node = *task.node;
   if (!task.settle) {
     node.searched = true;
     pending_ += node.children.size();
@@ -294,7 +229,7 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
   }
   node.settled = true;
   while (!inWindow_.empty() && inWindow_.front()->settled && !inWindow_.front()->error) inWindow_.pop_front();
-  Node* parent = node.parent;
+  WalkNode* parent = node.parent;
   const bool parentReady = parent != nullptr && --parent->unsettledChildren == 0;
   WidenWindow(parentReady ? parent : nullptr);
   return parentReady ? SettleIfReady(*parent) : std::nullopt;
@@ -302,7 +237,7 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
 
 // A directory is set once it is searched, its subdirectories are settled and
 // it is within the window, whichever comes last.
-std::optional<Task> ParallelWalk::SettleIfReady(Node& node) {
+std::optional<Task> ParallelWalk::SettleIfReady(WalkNode& node) {
   if (node.queued || !node.searched || node.unsettledChildren != 0 || !node.allowed) return std::nullopt;
   node.queued = true;
   return Task{&node, true};
@@ -311,9 +246,9 @@ std::optional<Task> ParallelWalk::SettleIfReady(Node& node) {
 // Lets the next directories in the sequential walk's order of setting into
 // the window, as far as their subtrees have been searched; those ready are
 // queued, but for the one the caller goes on with.
-void ParallelWalk::WidenWindow(const Node* followedUp) {
+void ParallelWalk::WidenWindow(const WalkNode* followedUp) {
   while (inWindow_.size() < window_ && next_ != nullptr) {
-    Node* node = next_;
+    WalkNode* node = next_;
     while (descending_ && node->searched && !node->children.empty()) node = node->children.front().get();
     if (descending_ && !node->searched) {
       next_ = node;
@@ -324,14 +259,14 @@ void ParallelWalk::WidenWindow(const Node* followedUp) {
     if (node != followedUp) {
       if (const auto task = SettleIfReady(*node)) tasks_.push(*task);
     }
-    Node* parent = node->parent;
+    WalkNode* parent = node->parent;
     descending_ = parent != nullptr && node->index + 1 < parent->children.size();
     next_ = descending_ ? parent->children[node->index + 1].get() : parent;
   }
 }
 
 template <typename Ready>
-void ParallelWalk::WaitUntil(const Node& node, Ready ready) {
+void ParallelWalk::WaitUntil(const WalkNode& node, Ready ready) {
   GateLock lock(gate_);
   awaited_ = &node;
   while (!ready() && !failure_) gate_.Wait(kLeader);
@@ -341,7 +276,7 @@ void ParallelWalk::WaitUntil(const Node& node, Ready ready) {
 
 // The sequential walk's reports, in its order: a directory's own come after
 // those of all its subdirectories, and a walk told to stop says nothing more.
-bool ParallelWalk::Release(Node& node, std::string& path) {
+bool ParallelWalk::Release(WalkNode& node, std::string& path) {
   out_.Entering(path);
   WaitUntil(node, [&] { return node.searched; });
   for (auto& child : node.children) {
