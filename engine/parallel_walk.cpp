@@ -9,6 +9,7 @@
 
 #include "engine/recorded_events.h"
 #include "engine/touch.h"
+#include "engine/walk_node.h"
 #include "platform/worker_threads.h"
 
 namespace velmaron {
@@ -19,24 +20,12 @@ namespace {
 // by the widest listing, whatever the shape of the tree.
 constexpr std::size_t kMostPendingDirectories = 16384;
 
-struct Node {
-  std::string path;
-  Node* parent = nullptr;
-  std::uint32_t index = 0;                      // among its parent's children
-  std::uint32_t depth = 0;                      // levels below the named directory
-  std::vector<std::unique_ptr<Node>> children;  // in the order of the search
-  std::size_t unsettledChildren = 0;
-  int searchError = 0;
-  bool searched = false;
-  bool allowed = false;  // within the window of directories that may be set
-  bool queued = false;   // its settling is under way
-  bool settled = false;
-  std::unique_ptr<RecordedEvents> reports;  // what settling it said, once it is set
-  std::exception_ptr error;
-};
+// Conditions of the gate: workers wait for tasks, the leader for one directory.
+constexpr std::size_t kWorkers = 0;
+constexpr std::size_t kLeader = 1;
 
 struct Task {
-  Node* node;
+  WalkNode* node;
   bool settle;  // else search
 };
 
@@ -44,7 +33,7 @@ struct Task {
 // directory before its subdirectories, siblings in the order of the search.
 // Walked up from both, rather than kept as a list of indices per directory,
 // which would cost memory with every level.
-bool PlacedAfter(const Node* a, const Node* b) {
+bool PlacedAfter(const WalkNode* a, const WalkNode* b) {
   if (a == b) return false;
   while (a->depth > b->depth) {
     if (a->parent == b) return true;
@@ -76,10 +65,10 @@ struct LaterFirst {
 // `window` directories more.
 class ParallelWalk {
  public:
-  ParallelWalk(Reporter& out, const std::string& dir, bool newest, const std::optional<TMoment>& given,
-               std::size_t window)
-      : out_(out), newest_(newest), given_(given), window_(window) {
-    root_.path = dir;
+  ParallelWalk(const DiskInterface& disk, Reporter& out, const std::string& dir, bool newest,
+               const std::optional<TMoment>& given, std::size_t window)
+      : disk_(disk), out_(out), newest_(newest), given_(given), window_(window) {
+    root_.name = dir;
     tasks_.push(Task{&root_, false});
   }
 
@@ -89,25 +78,30 @@ class ParallelWalk {
 
  private:
   bool Runnable() const { return !tasks_.empty() && (pending_ < kMostPendingDirectories || running_ == 0); }
-  void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch);
+  void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path);
+  void WakeFor(const Task& task, std::size_t queuedBefore);
   std::optional<Task> Complete(const Task& task);
-  std::optional<Task> SettleIfReady(Node& node);
-  void WidenWindow(const Node* followedUp = nullptr);
-  bool Release(Node& node);
+  std::optional<Task> SettleIfReady(WalkNode& node);
+  void WidenWindow(const WalkNode* followedUp = nullptr);
+  bool Release(WalkNode& node, std::string& path);
   template <typename Ready>
-  void WaitUntil(Ready ready);
+  void WaitUntil(const WalkNode& node, Ready ready);
   void Finish();
 
+  const DiskInterface& disk_;
   Reporter& out_;
   const bool newest_;
   const std::optional<TMoment> given_;
-  Node root_;
+  WalkNode root_;
   WorkGate gate_;
   std::priority_queue<Task, std::vector<Task>, LaterFirst> tasks_;
   std::size_t running_ = 0;
+  std::size_t idle_ = 0;               // workers waiting for a task
+  const WalkNode* awaited_ = nullptr;  // the directory the leader waits for
   std::size_t pending_ = 1;
   bool finished_ = false;
   std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> nextSerial_{1};
   // What a worker could not record (memory ran out under the lock): the walk
   // ends with it, since a task it lost would be waited for in vain.
   std::exception_ptr failure_;
@@ -115,8 +109,8 @@ class ParallelWalk {
   // where the next one is to be found: `next` itself, or (descending) the
   // first directory set within `next`'s subtree, once the way down is searched.
   const std::size_t window_;
-  std::deque<Node*> inWindow_;
-  Node* next_ = &root_;
+  std::deque<WalkNode*> inWindow_;
+  WalkNode* next_ = &root_;
   bool descending_ = true;
 };
 
@@ -125,10 +119,15 @@ class ParallelWalk {
 // disk has the way there open, where another worker's would have to reach it
 // from the top, a round trip for every level on a share.
 void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
+  WorkerPath path(disk);
   GateLock lock(gate_);
   std::optional<Task> next;
   for (;;) {
-    while (!finished_ && !next && !Runnable()) gate_.Wait();
+    while (!finished_ && !next && !Runnable()) {
+      ++idle_;
+      gate_.Wait(kWorkers);
+      --idle_;
+    }
     if (finished_) return;
     if (!next) {
       next = tasks_.top();
@@ -138,9 +137,10 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
     ++running_;
     gate_.Unlock();
     // Once the walk stops nothing more is touched; the tasks only drain.
-    if (!stop_.load()) Run(task, disk, scratch);
+    if (!stop_.load()) Run(task, disk, scratch, path);
     gate_.Lock();
     --running_;
+    const std::size_t queuedBefore = tasks_.size();
     try {
       next = Complete(task);
     } catch (...) {
@@ -148,23 +148,35 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
       if (!failure_) failure_ = std::current_exception();
       stop_.store(true);
     }
-    gate_.WakeAll();
+    WakeFor(task, queuedBefore);
   }
 }
 
+// A wake costs a system call and a thread's time: one idle worker for each
+// task just queued, and the leader only when this is the directory it waits
+// for (or the walk has failed).
+void ParallelWalk::WakeFor(const Task& task, std::size_t queuedBefore) {
+  const std::size_t queued = tasks_.size() > queuedBefore ? tasks_.size() - queuedBefore : 0;
+  if (Runnable()) {
+    for (std::size_t i = 0; i < queued && i < idle_; ++i) gate_.WakeOne(kWorkers);
+  }
+  if (awaited_ == task.node || failure_) gate_.WakeOne(kLeader);
+}
+
 // Outside the lock: until Complete, the node is this worker's alone.
-void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch) {
-  Node& node = *task.node;
+void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path) {
+  WalkNode& node = *task.node;
   // A directory whose search failed with an exception is never set.
   if (task.settle && node.error) return;
   // An error is passed out when the output reaches this directory, as the
   // sequential walk would, once the subdirectories found before it are settled.
   std::vector<std::string> names;
   try {
+    const std::string& at = path.To(node);
     if (task.settle) {
-      SettleDirectory(disk, scratch, node.path, node.searchError, newest_, given_);
+      SettleDirectory(disk, scratch, at, node.searchError, newest_, given_);
     } else {
-      node.searchError = ListSubdirectories(disk, node.path, names);
+      node.searchError = ListSubdirectories(disk, at, names);
     }
   } catch (...) {
     node.error = std::current_exception();
@@ -181,8 +193,9 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
   try {
     node.children.reserve(names.size());
     for (std::uint32_t i = 0; i < names.size(); ++i) {
-      auto child = std::make_unique<Node>();
-      child->path = disk.ChildPath(node.path, names[i]);
+      auto child = std::make_unique<WalkNode>();
+      child->name = std::move(names[i]);
+      child->serial = nextSerial_.fetch_add(1, std::memory_order_relaxed);
       child->parent = &node;
       child->index = i;
       child->depth = node.depth + 1;
@@ -198,7 +211,7 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
 // Records a task done and makes ready what it allows; the one task this
 // worker takes on itself is returned rather than queued.
 std::optional<Task> ParallelWalk::Complete(const Task& task) {
-  Node& node = *task.node;
+  WalkNode& node = *task.node;
   if (!task.settle) {
     node.searched = true;
     pending_ += node.children.size();
@@ -216,7 +229,7 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
   }
   node.settled = true;
   while (!inWindow_.empty() && inWindow_.front()->settled && !inWindow_.front()->error) inWindow_.pop_front();
-  Node* parent = node.parent;
+  WalkNode* parent = node.parent;
   const bool parentReady = parent != nullptr && --parent->unsettledChildren == 0;
   WidenWindow(parentReady ? parent : nullptr);
   return parentReady ? SettleIfReady(*parent) : std::nullopt;
@@ -224,7 +237,7 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
 
 // A directory is set once it is searched, its subdirectories are settled and
 // it is within the window, whichever comes last.
-std::optional<Task> ParallelWalk::SettleIfReady(Node& node) {
+std::optional<Task> ParallelWalk::SettleIfReady(WalkNode& node) {
   if (node.queued || !node.searched || node.unsettledChildren != 0 || !node.allowed) return std::nullopt;
   node.queued = true;
   return Task{&node, true};
@@ -233,9 +246,9 @@ std::optional<Task> ParallelWalk::SettleIfReady(Node& node) {
 // Lets the next directories in the sequential walk's order of setting into
 // the window, as far as their subtrees have been searched; those ready are
 // queued, but for the one the caller goes on with.
-void ParallelWalk::WidenWindow(const Node* followedUp) {
+void ParallelWalk::WidenWindow(const WalkNode* followedUp) {
   while (inWindow_.size() < window_ && next_ != nullptr) {
-    Node* node = next_;
+    WalkNode* node = next_;
     while (descending_ && node->searched && !node->children.empty()) node = node->children.front().get();
     if (descending_ && !node->searched) {
       next_ = node;
@@ -246,38 +259,41 @@ void ParallelWalk::WidenWindow(const Node* followedUp) {
     if (node != followedUp) {
       if (const auto task = SettleIfReady(*node)) tasks_.push(*task);
     }
-    Node* parent = node->parent;
+    WalkNode* parent = node->parent;
     descending_ = parent != nullptr && node->index + 1 < parent->children.size();
     next_ = descending_ ? parent->children[node->index + 1].get() : parent;
   }
 }
 
 template <typename Ready>
-void ParallelWalk::WaitUntil(Ready ready) {
+void ParallelWalk::WaitUntil(const WalkNode& node, Ready ready) {
   GateLock lock(gate_);
-  while (!ready() && !failure_) gate_.Wait();
+  awaited_ = &node;
+  while (!ready() && !failure_) gate_.Wait(kLeader);
+  awaited_ = nullptr;
   if (failure_) std::rethrow_exception(failure_);
 }
 
 // The sequential walk's reports, in its order: a directory's own come after
 // those of all its subdirectories, and a walk told to stop says nothing more.
-bool ParallelWalk::Release(Node& node) {
-  out_.Entering(node.path);
-  WaitUntil([&] { return node.searched; });
+bool ParallelWalk::Release(WalkNode& node, std::string& path) {
+  out_.Entering(path);
+  WaitUntil(node, [&] { return node.searched; });
   for (auto& child : node.children) {
+    if (out_.Stopped()) return false;
+    const std::size_t length = path.size();
+    disk_.AppendChild(path, child->name);
     // A subtree left unreported may still be in a worker's hands: it goes
     // only with the whole walk, once the workers have ended.
-    if (!Release(*child)) return false;
-    {
-      GateLock lock(gate_);
-      child.reset();
-      --pending_;
-      gate_.WakeAll();
-    }
-    if (out_.Stopped()) return false;
+    if (!Release(*child, path)) return false;
+    path.resize(length);
+    GateLock lock(gate_);
+    child.reset();
+    // Workers held back by the bound on pending directories go on.
+    if (--pending_ + 1 == kMostPendingDirectories) gate_.WakeAll(kWorkers);
   }
   if (out_.Stopped()) return false;
-  WaitUntil([&] { return node.settled; });
+  WaitUntil(node, [&] { return node.settled; });
   if (node.reports) node.reports->ReplayTo(out_);
   if (node.error) std::rethrow_exception(node.error);
   return true;
@@ -287,7 +303,7 @@ void ParallelWalk::Finish() {
   stop_.store(true);
   GateLock lock(gate_);
   finished_ = true;
-  gate_.WakeAll();
+  gate_.WakeAll(kWorkers);
 }
 
 void ParallelWalk::Lead() {
@@ -295,7 +311,8 @@ void ParallelWalk::Lead() {
     ParallelWalk& walk;
     ~FinishOnExit() { walk.Finish(); }
   } finish{*this};
-  Release(root_);
+  std::string path = root_.name;
+  Release(root_, path);
 }
 
 }  // namespace
@@ -303,6 +320,8 @@ void ParallelWalk::Lead() {
 void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads,
                          Reporter& out, const std::string& Dir, bool Newest,
                          const std::optional<TMoment>& Given) {
+  // The one walk of a single thread, wherever fewer than two workers can be had.
+  const auto alone = [&] { TouchDirectory(disk, out, Dir, true, Newest, Given); };
   std::vector<std::unique_ptr<RecordedEvents>> scratches;
   std::vector<std::unique_ptr<DiskInterface>> disks;
   // Half as many workers as often as it takes, each with its share of what
@@ -318,20 +337,11 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
       disks.push_back(std::move(workerDisk));
     }
   }
-  if (disks.size() < 2) {
-    TouchDirectory(disk, out, Dir, true, Newest, Given);
-    return;
-  }
-  ParallelWalk walk(out, Dir, Newest, Given, disks.size());
+  if (disks.size() < 2) return alone();
+  ParallelWalk walk(disk, out, Dir, Newest, Given, disks.size());
   RunBesideWorkers(
       disks.size(), [&](std::size_t i) { walk.Work(*disks[i], *scratches[i]); },
-      [&](std::size_t started) {
-        if (started > 0) {
-          walk.Lead();
-        } else {
-          TouchDirectory(disk, out, Dir, true, Newest, Given);
-        }
-      });
+      [&](std::size_t started) { started > 0 ? walk.Lead() : alone(); });
 }
 
 }  // namespace velmaron

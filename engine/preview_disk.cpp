@@ -38,6 +38,10 @@ std::string PreviewDisk::ChildPath(const std::string& dir, const std::string& na
   return real_.ChildPath(dir, name);
 }
 
+void PreviewDisk::AppendChild(std::string& dir, const std::string& name) const {
+  real_.AppendChild(dir, name);
+}
+
 // A subdirectory already listed shows the time the run would have given it.
 void PreviewDisk::ReportRecorded(const std::string& dir, TSearchRec& rec) const {
   if ((rec.Attr & faDirectory) == 0) return;

@@ -42,6 +42,7 @@ class PreviewDisk : public DiskInterface {
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
+  void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   // Records instead of setting; fails only without a date, with the real no-date error.
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;

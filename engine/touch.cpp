@@ -1,6 +1,7 @@
 #include "engine/touch.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <type_traits>
 
@@ -58,15 +59,19 @@ int ForEachEntry(DiskInterface& disk, const std::string& dir, std::uint32_t attr
   return result == kNoEntries ? 0 : result;
 }
 
-int TouchSubdirectories(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Newest,
-                        const std::optional<TMoment>& Given) {
-  return ForEachEntry(disk, Dir, faDirectory, EntryTimes::Skip, [&](const TSearchRec& entry) {
-    if ((entry.Attr & faDirectory) != 0) {
-      TouchDirectory(disk, out, disk.ChildPath(Dir, entry.Name), true, Newest, Given);
-    }
-    return !out.Stopped();
-  });
+// The search for a directory's subdirectories: a search for directories
+// yields plain files too, which the walk passes over.
+bool IsSubdirectory(const TSearchRec& entry) {
+  return !IsDotEntry(entry.Name) && (entry.Attr & faDirectory) != 0;
 }
+
+// A directory on the way down, its search for subdirectories open.
+struct OpenLevel {
+  OpenLevel(DiskInterface& disk, std::size_t pathLength) : search(disk), pathLength(pathLength) {}
+  SearchGuard search;
+  std::size_t pathLength;  // its path is the walk's path up to here
+  int result = kNoEntries;
+};
 
 // Handles are compared as signed 32-bit numbers: the invalid value -1 and 0 fail.
 bool IsValidHandle(THandle handle) { return static_cast<std::int32_t>(handle) > 0; }
@@ -78,18 +83,42 @@ std::string Reason(const DiskInterface& disk, std::uint32_t code) {
 
 }  // namespace
 
+// Down and back up the tree with one path, one open search a level and no
+// recursion: a chain of directories however deep costs memory in proportion
+// to its depth, and no stack. A directory is settled once its search has
+// ended, its subdirectories settled by then.
 void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse, bool Newest,
                     const std::optional<TMoment>& Given) {
-  out.Entering(Dir);
-  const int searchError = Recurse ? TouchSubdirectories(disk, out, Dir, Newest, Given) : 0;
+  std::string path = Dir;
+  std::deque<OpenLevel> way;
+  const auto enter = [&] {
+    out.Entering(path);
+    OpenLevel& level = way.emplace_back(disk, path.size());
+    if (Recurse) level.result = disk.FindFirst(path, faDirectory, EntryTimes::Skip, level.search.rec);
+  };
+  enter();
   // A walk cut short sets nothing above the point where it stopped.
-  if (out.Stopped()) return;
-  SettleDirectory(disk, out, Dir, searchError, Newest, Given);
+  while (!out.Stopped()) {
+    OpenLevel& level = way.back();
+    while (level.result == 0 && !IsSubdirectory(level.search.rec))
+      level.result = disk.FindNext(level.search.rec);
+    if (level.result == 0) {
+      disk.AppendChild(path, level.search.rec.Name);
+      enter();
+      continue;
+    }
+    const int searchError = level.result == kNoEntries ? 0 : level.result;
+    way.pop_back();
+    SettleDirectory(disk, out, path, searchError, Newest, Given);
+    if (way.empty()) return;
+    path.resize(way.back().pathLength);
+    way.back().result = disk.FindNext(way.back().search.rec);
+  }
 }
 
 int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<std::string>& names) {
   return ForEachEntry(disk, Dir, faDirectory, EntryTimes::Skip, [&](const TSearchRec& entry) {
-    if ((entry.Attr & faDirectory) != 0) names.push_back(entry.Name);
+    if (IsSubdirectory(entry)) names.push_back(entry.Name);
   });
 }
 

@@ -27,11 +27,13 @@ void Walk(ProgramHost& host, const Options& options, const std::optional<TMoment
   std::optional<PreviewDisk> preview;
   if (options.ListOnly) preview.emplace(host.Disk, recorded);
   DiskInterface& disk = preview ? static_cast<DiskInterface&>(*preview) : host.Disk;
-  const std::size_t jobs = options.Jobs ? *options.Jobs : host.WalkThreads(options.DirectoryArg);
-  if (!options.Recurse || jobs < 2) {
-    TouchDirectory(disk, out, options.DirectoryArg, options.Recurse, options.UseNewest, given);
+  if (!options.Recurse) {
+    TouchDirectory(disk, out, options.DirectoryArg, false, options.UseNewest, given);
     return;
   }
+  // Only a walk of the tree asks how many threads suit it: the platform may
+  // time a few answers of the disk to tell.
+  const std::size_t jobs = options.Jobs ? *options.Jobs : host.WalkThreads(options.DirectoryArg);
   const WorkerDiskMaker workerDisk = [&](std::size_t workers) -> std::unique_ptr<DiskInterface> {
     auto real = host.Disk.WorkerDisk(options.DirectoryArg, workers);
     if (!real || !options.ListOnly) return real;

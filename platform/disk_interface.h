@@ -67,6 +67,9 @@ class DiskInterface {
   virtual void FindClose(TSearchRec& rec) = 0;
   // The path of the entry `name` inside dir.
   virtual std::string ChildPath(const std::string& dir, const std::string& name) const = 0;
+  // dir becomes ChildPath(dir, name), in place: a walk keeps one path and
+  // goes down and back up it, however deep.
+  virtual void AppendChild(std::string& dir, const std::string& name) const { dir = ChildPath(dir, name); }
   // A handle for changing dir's times: greater than 0, or 0 or less on failure
   // (the reason in LastError, kNotDirectoryOrFile for a device or the like).
   virtual THandle OpenDirectory(const std::string& dir) = 0;
@@ -99,8 +102,9 @@ class DiskInterface {
   // root beside each other: it reaches every directory below root as this one
   // would, from the opening OpenNamed made and never through a link, and the workers together keep to the
   // descriptors this one may use. Nothing where the platform has no such disk,
-  // or where that many cannot share what there is.
-  virtual std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const {
+  // or where that many cannot share what there is. The workers of one walk
+  // share what this disk hands them while any of their disks is left.
+  virtual std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) {
     (void)root;
     (void)workers;
     return nullptr;

@@ -10,18 +10,22 @@
 
 namespace velmaron {
 
-// A mutex and a condition variable in one: Wait releases the lock while it
-// sleeps and holds it again when it returns (possibly without a WakeAll).
+// A mutex and kConditions condition variables in one: Wait releases the lock
+// while it sleeps and holds it again when it returns (possibly without a
+// wake). Those who wait for different things wait on different conditions,
+// so that a wake reaches only a thread that has something to do.
 class WorkGate {
  public:
+  static constexpr std::size_t kConditions = 2;
   WorkGate();
   ~WorkGate();
   WorkGate(const WorkGate&) = delete;
   WorkGate& operator=(const WorkGate&) = delete;
   void Lock();
   void Unlock();
-  void Wait();
-  void WakeAll();
+  void Wait(std::size_t condition = 0);
+  void WakeOne(std::size_t condition = 0);
+  void WakeAll(std::size_t condition = 0);
 
  private:
   struct State;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/posix/cache_probe.h"
 
 namespace velmaron {
 namespace {
@@ -12,8 +13,8 @@ namespace {
 constexpr std::size_t kRemoteThreads = 32;
 // A local disk whose cache is cold answers each lstat from the device: a few
 // threads keep several reads in flight (about twice as fast as one on these
-// machines, bench/cold_cache_bench.sh), and cost nothing in time when the
-// cache is warm.
+// machines, bench/cold_cache_bench.sh). Where the cache answers, one thread
+// walks as fast and spends no processor time handing work around.
 constexpr std::size_t kLocalThreads = 4;
 
 // File systems where every call may wait on a network or another process.
@@ -42,7 +43,8 @@ bool WaitsOnRoundTrips(std::uint32_t type) {
 std::size_t WalkThreadsFor(const std::string& dir) {
   struct statfs fs;
   if (statfs(dir.c_str(), &fs) != 0) return kLocalThreads;
-  return WaitsOnRoundTrips(static_cast<std::uint32_t>(fs.f_type)) ? kRemoteThreads : kLocalThreads;
+  if (WaitsOnRoundTrips(static_cast<std::uint32_t>(fs.f_type))) return kRemoteThreads;
+  return AnswersFromCache(dir) ? 1 : kLocalThreads;
 }
 
 }  // namespace velmaron

@@ -104,13 +104,15 @@ class AwkwardTrees(TreeCase):
         self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
         self.assertEqual({mtime(chain[n]) for n in (0, 1, 750, levels)}, {GIVEN_TIME})
 
-    def test_a_chain_far_too_deep_to_name_is_walked_within_bounds(self):
-        # Every level's path is held while the walk is below it, so an unbounded
-        # descent costs memory by the square of the depth: 40,000 levels took
-        # over 5 GB. Levels whose paths no call could take are passed over.
-        levels = 40000
+    def test_a_chain_far_deeper_than_a_path_can_name_is_walked_to_its_end_in_little_memory(self):
+        # A level that held its whole path (or a copy per open search, per
+        # worker's task) cost memory by the square of the depth: some 256 MB
+        # for one copy of every path of 16,000 levels; the walk holds one
+        # path. Every thread count sets the whole chain and says nothing.
+        levels = 16000
         top = self.path("chain")
         make_chain(self, top, levels)
+        peak_file = self.path("peak")
 
         def times_at(depths):
             """Modification times of the levels at these depths, reached by descriptors."""
@@ -119,6 +121,7 @@ class AwkwardTrees(TreeCase):
                 for depth in range(max(depths) + 1):
                     if depth in depths:
                         found[depth] = int(os.fstat(fd).st_mtime)
+                        os.utime(fd, (0, local(2001, 1, 1)))
                     if depth == max(depths):
                         break
                     child = os.open("d", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
@@ -128,19 +131,21 @@ class AwkwardTrees(TreeCase):
                 os.close(fd)
             return found
 
-        # Beyond the sanitizers' reach, an address-space limit turns a runaway
-        # into a failed allocation instead of a burden on the whole machine.
-        limit = "" if "ASAN_OPTIONS" in os.environ else "ulimit -v 2000000;"
-        r = run([top, "/S"] + GIVEN, shell_prefix=limit, timeout=300)
-        # One line for the first level beyond the cap; nothing below it is reached.
-        self.assertEqual((r.code, r.out), (1, b""))
-        self.assertRegex(r.err, re.compile(rb"\Avelmaron: " + re.escape(os.fsencode(top)) + rb"(/d)+: " +
-                                           re.escape(os.strerror(errno.ENAMETOOLONG).encode()) + rb"\n\Z"))
-        # Deeper than one call can name (PATH_MAX) is still reached; the far end is not.
-        got = times_at({0, 1, 2100, levels})
-        self.assertEqual({depth: got[depth] for depth in (0, 1, 2100)},
-                         {0: GIVEN_TIME, 1: GIVEN_TIME, 2100: GIVEN_TIME})
-        self.assertNotEqual(got[levels], GIVEN_TIME)
+        depths = {0, 1, 2100, 9000, levels}
+        times_at(depths)
+        for jobs in ([], ["--jobs", "1"], ["--jobs", "4"]):
+            with self.subTest(jobs=jobs):
+                # GNU time (Debian package "time") reads the peak of the program
+                # alone; an address-space limit keeps a runaway from the machine.
+                limit = "" if "ASAN_OPTIONS" in os.environ else "ulimit -v 2000000;"
+                r = run([top, "/S"] + GIVEN + jobs, shell_prefix=limit, timeout=300,
+                        wrapper=["/usr/bin/time", "-f", "%M", "-o", peak_file])
+                self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+                self.assertEqual(times_at(depths), {depth: GIVEN_TIME for depth in depths})
+                with open(peak_file) as f:
+                    peak_kib = int(f.read().split()[-1])
+                if "ASAN_OPTIONS" not in os.environ:
+                    self.assertLess(peak_kib, 48 * 1024)
 
     def test_names_with_blanks_line_feeds_and_bytes_that_are_no_utf8(self):
         names = [b"a b", b" lead", b"trail ", b"line\nfeed", b"cr\rhere", b"\xff\xfe", b"caf\xe9", b"tab\there",

@@ -3,6 +3,7 @@ as sshfs, rclone and most network mounts are, gives exactly what the same
 tree gives on a local disk. The mount is the project's own pass-through
 (tests/fuse), whose path the build hands over in VELMARON_FUSE_PASSTHROUGH."""
 import contextlib
+import itertools
 import os
 import shutil
 import tempfile
@@ -137,6 +138,28 @@ class FuseWithoutWindowsAttributes(TreeCase):
                 self.assertEqual((r.code, r.err), (0, b""))
                 self.assertEqual(len(asked), questions, "".join(asked[:5]))
 
+    def test_each_directory_is_opened_once_whichever_thread_walks_it(self):
+        # Workers take up directories all over the tree and go back up from
+        # them: a level passed on the way is not opened again unless it is
+        # used, and one another worker holds is taken from that hold.
+        share, log = self.path("wide"), self.path("opened.log")
+        dirs = ["/".join(f"d{i}" for i in path)
+                for depth in range(1, 4) for path in itertools.product(range(4), repeat=depth)]
+        for rel in dirs:
+            os.makedirs(os.path.join(share, rel), exist_ok=True)
+            with open(os.path.join(share, rel, "f"), "wb"):
+                pass
+        no_cache = ["-o", "entry_timeout=0,attr_timeout=0,negative_timeout=0"]
+        with self.mounted(share, ["--log=" + log] + no_cache) as mount_point:
+            for jobs in ["1", "8", "32"]:
+                with self.subTest(jobs=jobs):
+                    open(log, "w").close()
+                    r = run([mount_point, "/S", "--jobs", jobs])
+                    self.assertEqual((r.code, r.err), (0, b""))
+                    with open(log) as f:
+                        opened = [line.split()[1] for line in f if line.startswith("opendir ")]
+                    self.assertEqual({rel: opened.count("/" + rel) for rel in dirs}, dict.fromkeys(dirs, 1))
+
     def test_each_entry_costs_one_round_trip_and_never_an_old_answer(self):
         # No cache in the kernel, as on a share that others change: a plain
         # file's time comes with the lookup of its name, asked once by a run
@@ -153,9 +176,11 @@ class FuseWithoutWindowsAttributes(TreeCase):
                     r = run(["tree", "/S", "--jobs", jobs], cwd=mount_point)
                     self.assertEqual((r.code, r.err), (0, b""))
                     with open(log) as f:
-                        asked = [line.split()[1] for line in f if line.startswith("getattr ")]
+                        lines = [line.split() for line in f]
+                    asked = [line[1] for line in lines if line[0] == "getattr"]
                     self.assertEqual({rel: asked.count("/" + rel) for rel in FILES},
                                      {rel: int(rel in visible) for rel in FILES})
+
             set_mtime(os.path.join(share, "tree/a/b/f"), local(2001, 1, 1))
             r = run(["tree", "/S"], cwd=mount_point)
             self.assertEqual((r.code, r.err), (0, b""))

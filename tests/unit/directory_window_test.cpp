@@ -120,7 +120,7 @@ TEST_F(DirectoryWindowTest, WorkerDescendsFromTheHeldDirectory) {
   DirectoryWindow window(16);
   ASSERT_TRUE(window.HoldAs(*named.Named(), DirectoryWindow::kReservedDescriptors + 3));
   ExpectIs(window.Locate(Below(9)), Below(9));
-  EXPECT_EQ(window.Named()->path, Below(1));
+  EXPECT_EQ(window.Named()->name, Below(1));
   EXPECT_LE(window.OpenDescriptors(), 3u + 1);
   ExpectIs(window.Locate(Below(5)), Below(5));
   fs::create_directory_symlink(Below(3), Below(2) + "/link");

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstring>
 
 #include "platform/posix/disk/free_descriptors.h"
 
@@ -15,13 +15,6 @@ namespace {
 // Never blocks (a FIFO named by mistake), never follows a link swapped in
 // below the named directory, and leaves the access time alone when allowed.
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-
-// Every directory on the way down holds its whole path (in the engine's frames,
-// here and in its searches), so memory grows with the square of the depth: a
-// chain of a few ten thousand one-letter directories, which any user can make,
-// would take gigabytes. Paths beyond twice what the kernel takes in one call
-// are passed over like directories that cannot be opened, and reported so.
-constexpr std::size_t kMaxPathLength = 2 * PATH_MAX;
 
 int OpenDirectoryAt(int dirFd, const char* name, bool followLinks) {
   const int flags = kDirectoryFlags | (followLinks ? 0 : O_NOFOLLOW);
@@ -36,9 +29,18 @@ bool SameDirectory(int fd, dev_t dev, ino_t ino) {
   return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
-void CloseLevel(DirectoryWindow::Level& level) {
-  if (level.fd >= 0) close(level.fd);
-  level.fd = -1;
+// How long a prefix two paths share: compared a block at a time, since the
+// path of a level thousands deep is tens of kilobytes long and is compared
+// on every call.
+std::size_t CommonLength(const std::string& a, const std::string& b) {
+  constexpr std::size_t kBlock = 256;
+  const std::size_t most = std::min(a.size(), b.size());
+  std::size_t common = 0;
+  while (common + kBlock <= most && std::memcmp(a.data() + common, b.data() + common, kBlock) == 0) {
+    common += kBlock;
+  }
+  while (common < most && a[common] == b[common]) ++common;
+  return common;
 }
 
 }  // namespace
@@ -54,24 +56,18 @@ int StatOpened(int fd, struct stat& st) {
 DirectoryWindow::DirectoryWindow(std::size_t maxOpenLevels)
     : maxOpenLevels_(maxOpenLevels < 2 ? 2 : maxOpenLevels), window_(maxOpenLevels_) {}
 
-DirectoryWindow::~DirectoryWindow() {
-  for (Level& level : levels_) CloseLevel(level);
-}
+DirectoryWindow::~DirectoryWindow() { CloseAll(); }
 
 void DirectoryWindow::Hold(const std::string& path) {
   Level* named = OpenRoot(path);
-  anchor_ = path;
   held_ = true;
   heldError_ = named == nullptr ? error_ : 0;
 }
 
 bool DirectoryWindow::HoldAs(const Level& named, std::size_t share) {
   fixedWindow_ = std::min(maxOpenLevels_, share - kReservedDescriptors);
-  anchor_ = named.path;
   held_ = true;
-  PopTo(0);
-  for (Level& level : levels_) CloseLevel(level);
-  levels_.clear();
+  CloseAll();
   SizeWindow();
   // "." of the held descriptor is that very directory, wherever it is now:
   // a description of its own, so that no listing shares another's offset.
@@ -82,7 +78,7 @@ bool DirectoryWindow::HoldAs(const Level& named, std::size_t share) {
     return false;
   }
   heldError_ = 0;
-  return Push(fd, named.path, named.path) != nullptr;
+  return Push(fd, named.name) != nullptr;
 }
 
 DirectoryWindow::Level* DirectoryWindow::Fail(int error) {
@@ -91,48 +87,95 @@ DirectoryWindow::Level* DirectoryWindow::Fail(int error) {
 }
 
 std::size_t DirectoryWindow::OpenDescriptors() const {
-  std::size_t count = 0;
-  for (const Level& level : levels_) count += level.fd >= 0;
-  return count;
+  return openBelow_ + (!levels_.empty() && levels_[0].fd >= 0 ? 1 : 0);
+}
+
+void DirectoryWindow::OpenAt(std::size_t depth, int fd) {
+  levels_[depth].fd = fd;
+  if (depth == 0) return;
+  ++openBelow_;
+  lowestOpen_ = std::min(lowestOpen_, depth);
+}
+
+void DirectoryWindow::CloseAt(std::size_t depth) {
+  Level& level = levels_[depth];
+  if (level.fd < 0) return;
+  close(level.fd);
+  level.fd = -1;
+  if (depth > 0) --openBelow_;
+}
+
+void DirectoryWindow::CloseAll() {
+  for (std::size_t d = 0; d < levels_.size(); ++d) CloseAt(d);
+  levels_.clear();
+  path_.clear();
+  lowestOpen_ = 1;
 }
 
 // The shallowest open level below the named one is closed (it is reopened
 // from its child on the way back up); the deepest, which the caller is
 // working from, stays.
 bool DirectoryWindow::NarrowWindow() {
-  std::size_t open = 0;
-  for (std::size_t d = 1; d < levels_.size(); ++d) open += levels_[d].fd >= 0;
-  if (open <= 1) return false;
-  window_ = open - 1;
+  if (openBelow_ <= 1) return false;
+  window_ = openBelow_ - 1;
   TrimOpenLevels();
   return true;
 }
 
-DirectoryWindow::Level* DirectoryWindow::Locate(const std::string& path) {
-  if (path.size() > kMaxPathLength) return Fail(ENAMETOOLONG);
-  for (std::size_t depth = levels_.size(); depth-- > 0;) {
-    const std::string& base = levels_[depth].path;
-    if (path == base) {
-      PopTo(depth);
-      return EnsureOpen(depth) ? &levels_[depth] : nullptr;
-    }
-    if (path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 &&
-        path[base.size()] == '/' && path.find('/', base.size() + 1) == std::string::npos) {
-      PopTo(depth);
-      return PushChild(depth, path);
+// The deepest level on the way whose path path begins with (itself, or a
+// directory above it); levels_.size() when none is. One comparison of the two
+// paths, wherever they part.
+std::size_t DirectoryWindow::DeepestOnPath(const std::string& path) const {
+  const std::size_t common = CommonLength(path, path_);
+  // Levels end further down the path the deeper they lie.
+  auto above = std::upper_bound(levels_.begin(), levels_.end(), common,
+                                [](std::size_t at, const Level& level) { return at < level.end; });
+  while (above != levels_.begin()) {
+    --above;
+    if (above->end == path.size() || (above->end < path.size() && path[above->end] == '/')) {
+      return static_cast<std::size_t>(above - levels_.begin());
     }
   }
-  if (!held_) return OpenRoot(path);
-  if (levels_.empty()) return Fail(heldError_ != 0 ? heldError_ : ENOENT);
-  return Descend(path);
+  return levels_.size();
+}
+
+DirectoryWindow::Level* DirectoryWindow::Locate(const std::string& path) {
+  if (levels_.empty()) {
+    if (held_) return Fail(heldError_ != 0 ? heldError_ : ENOENT);
+    return OpenRoot(path);
+  }
+  const std::size_t depth = DeepestOnPath(path);
+  if (depth == levels_.size()) return held_ ? Fail(ENOENT) : OpenRoot(path);
+  PopTo(depth);
+  if (path.size() == path_.size()) return EnsureOpen(depth) ? &levels_[depth] : nullptr;
+  // A worker's directory may lie several levels below the one it worked in
+  // last: it goes on from the walk's hold where it can, and otherwise goes
+  // down a level at a time, never through a link, as the walk itself does.
+  if (shared_) JumpAlongHeld(path);
+  if (path.size() == path_.size()) return EnsureOpen(levels_.size() - 1) ? &levels_.back() : nullptr;
+  for (;;) {
+    const std::size_t start = path_.size() + 1;
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    Level* level = PushChild(path.substr(start, end - start));
+    if (level == nullptr || end == path.size()) return level;
+  }
+}
+
+DirectoryWindow::Level* DirectoryWindow::LocateLevel(std::size_t depth, dev_t dev, ino_t ino) {
+  if (depth >= levels_.size() || levels_[depth].dev != dev || levels_[depth].ino != ino) return Fail(ENOENT);
+  PopTo(depth);
+  return EnsureOpen(depth) ? &levels_[depth] : nullptr;
 }
 
 // A level just opened goes on top of the way, with the identity it is checked
 // against when reopened.
-DirectoryWindow::Level* DirectoryWindow::Push(int fd, const std::string& path, std::string name) {
+DirectoryWindow::Level* DirectoryWindow::Push(int fd, std::string name) {
   struct stat st;
   if (const int error = StatOpened(fd, st); error != 0) return Fail(error);
-  levels_.push_back(Level{path, std::move(name), fd, st.st_dev, st.st_ino, nullptr});
+  if (!levels_.empty()) path_ += '/';
+  path_ += name;
+  levels_.push_back(Level{std::move(name), path_.size(), -1, st.st_dev, st.st_ino, nullptr});
+  OpenAt(levels_.size() - 1, fd);
   return &levels_.back();
 }
 
@@ -143,91 +186,75 @@ void DirectoryWindow::SizeWindow() {
 }
 
 DirectoryWindow::Level* DirectoryWindow::OpenRoot(const std::string& path) {
-  PopTo(0);
-  if (!levels_.empty()) CloseLevel(levels_[0]);
-  levels_.clear();
+  CloseAll();
   SizeWindow();
   // The named directory itself may be a link to a directory.
-  return Push(OpenDirectoryAt(AT_FDCWD, path.c_str(), true), path, path);
+  return Push(OpenDirectoryAt(AT_FDCWD, path.c_str(), true), path);
 }
 
-DirectoryWindow::Level* DirectoryWindow::PushChild(std::size_t parent, const std::string& path) {
+DirectoryWindow::Level* DirectoryWindow::PushChild(std::string name) {
+  const std::size_t parent = levels_.size() - 1;
   if (!EnsureOpen(parent)) return nullptr;
-  std::string name = path.substr(levels_[parent].path.size() + 1);
   const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[parent].fd, name.c_str(), false); });
-  Level* level = Push(fd, path, std::move(name));
+  Level* level = Push(fd, std::move(name));
   if (level != nullptr) TrimOpenLevels();
-  return level;
+  return level != nullptr ? &levels_.back() : nullptr;
 }
 
-// A worker's directory may lie several levels below the one it worked in
-// last: it is reached from their nearest common level (or the named
-// directory), one level at a time and never through a link, exactly as the
-// walk itself goes down.
-DirectoryWindow::Level* DirectoryWindow::Descend(const std::string& path) {
-  const std::string below = anchor_ + "/";
-  if (path.compare(0, below.size(), below) != 0) return Fail(ENOENT);
-  std::size_t depth = levels_.size() - 1;
-  for (; depth > 0; --depth) {
-    const std::string& base = levels_[depth].path;
-    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/')
-      break;
-  }
-  PopTo(depth);
-  std::size_t start = depth == 0 ? below.size() : levels_[depth].path.size() + 1;
-  if (shared_) JumpAlongHeld(path, start);
-  if (levels_.back().path == path) return EnsureOpen(levels_.size() - 1) ? &levels_.back() : nullptr;
-  start = levels_.back().path.size() + 1;
-  for (;;) {
-    const std::size_t end = path.find('/', start);
-    Level* level = PushChild(levels_.size() - 1, path.substr(0, end));
-    if (level == nullptr || end == std::string::npos) return level;
-    start = end + 1;
-  }
-}
-
-// Goes down the levels of path from `start` on as far as the walk holds each
-// of them, noting only their identity and listing: whichever is used next is
-// taken up from the walk's hold by EnsureOpen, without a request to the file
-// system.
-void DirectoryWindow::JumpAlongHeld(const std::string& path, std::size_t start) {
-  for (;;) {
-    const std::size_t end = path.find('/', start);
-    std::string level = path.substr(0, end);
-    const auto held = shared_->Find(level);
+// Goes down the levels of path below the deepest one on the way as far as
+// the walk holds each of them, noting only their identity and listing:
+// whichever is used next is taken up from the walk's hold by EnsureOpen,
+// without a request to the file system.
+void DirectoryWindow::JumpAlongHeld(const std::string& path) {
+  while (path_.size() < path.size()) {
+    const std::size_t start = path_.size() + 1;
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const Level& parent = levels_.back();
+    const auto held = shared_->Find(HeldKey{parent.dev, parent.ino, path.substr(start, end - start)});
     if (!held) return;
-    std::string name = level.substr(levels_.back().path.size() + 1);
-    levels_.push_back(Level{std::move(level), std::move(name), -1, held->dev, held->ino, held->listing});
-    if (end == std::string::npos) return;
-    start = end + 1;
+    path_ += '/';
+    path_.append(path, start, end - start);
+    levels_.push_back(Level{path.substr(start, end - start), end, -1, held->dev, held->ino, held->listing});
   }
 }
 
-// Leaves `depth` on top, reopening each ancestor on the way up from its child
-// while the child is still open.
+// Leaves `depth` on top. The walk of one thread goes back up the way it came
+// and needs each ancestor next: it is reopened from its child while the child
+// is still open. A worker's next directory may lie anywhere: a level it
+// passes is reopened only when it is used (from the walk's hold, or its
+// nearest open ancestor), a request to a share saved for every one it never
+// uses again.
 void DirectoryWindow::PopTo(std::size_t depth) {
   while (levels_.size() > depth + 1) {
     const std::size_t below = levels_.size() - 2;
-    if (levels_[below].fd < 0 && !HeldStill(levels_[below])) ReopenFromChild(below);
-    CloseLevel(levels_.back());
+    if (levels_[below].fd < 0 && !shared_) ReopenFromChild(below);
+    CloseAt(levels_.size() - 1);
     levels_.pop_back();
   }
+  path_.resize(levels_[depth].end);
+  lowestOpen_ = std::max<std::size_t>(1, std::min(lowestOpen_, levels_.size()));
+}
+
+HeldKey DirectoryWindow::KeyOf(std::size_t depth) const {
+  if (depth == 0) return HeldKey{0, 0, levels_[0].name};
+  return HeldKey{levels_[depth - 1].dev, levels_[depth - 1].ino, levels_[depth].name};
 }
 
 // The walk's own descriptor for the level, when it holds one still.
-std::shared_ptr<const HeldDirectories::Held> DirectoryWindow::HeldStill(const Level& level) const {
+std::shared_ptr<const HeldDirectories::Held> DirectoryWindow::HeldStill(std::size_t depth) const {
   if (!shared_) return nullptr;
-  auto held = shared_->Find(level.path);
+  const Level& level = levels_[depth];
+  auto held = shared_->Find(KeyOf(depth));
   return held && held->dev == level.dev && held->ino == level.ino ? held : nullptr;
 }
 
 bool DirectoryWindow::EnsureOpen(std::size_t depth) {
   if (levels_[depth].fd >= 0) return true;
   // Taken up again from the walk's hold, without a request to the file system.
-  if (const auto held = HeldStill(levels_[depth])) {
+  if (const auto held = HeldStill(depth)) {
     const int fd = WithDescriptor([&] { return fcntl(held->fd, F_DUPFD_CLOEXEC, 0); });
     if (fd >= 0) {
-      levels_[depth].fd = fd;
+      OpenAt(depth, fd);
       TrimOpenLevels();
       return true;
     }
@@ -249,7 +276,7 @@ int DirectoryWindow::Reopen(std::size_t depth, std::size_t from, const char* nam
     close(fd);
     return ENOENT;
   }
-  level.fd = fd;
+  OpenAt(depth, fd);
   // Only the window is held, never the whole way.
   TrimOpenLevels();
   return 0;
@@ -276,13 +303,13 @@ bool DirectoryWindow::ReopenFromAncestor(std::size_t depth) {
   return true;
 }
 
-// Keeps the named directory and the deepest levels open; the levels between
-// are reopened from their child on the way back up.
+// Keeps the named directory and the deepest levels open, closing the
+// shallowest of the others first: they are reopened from their child on the
+// way back up. No level is looked at twice, however deep the way.
 void DirectoryWindow::TrimOpenLevels() {
-  std::size_t open = 0;
-  for (std::size_t d = levels_.size(); d-- > 1;) {
-    if (levels_[d].fd < 0) continue;
-    if (++open > window_) CloseLevel(levels_[d]);
+  while (openBelow_ > window_) {
+    while (levels_[lowestOpen_].fd < 0) ++lowestOpen_;
+    CloseAt(lowestOpen_);
   }
 }
 

@@ -4,7 +4,8 @@
 // descriptors left free at the start, narrowed further whenever the system
 // runs out. A level closed to keep the bound is reopened from its child on the
 // way back up, or from its nearest open ancestor, and checked to be the
-// directory that was entered.
+// directory that was entered. A path is matched against the deepest level's
+// path once, wherever it lies; nothing is kept per level but its own name.
 #pragma once
 
 #include <sys/stat.h>
@@ -27,10 +28,13 @@ int StatOpened(int fd, struct stat& st);
 
 class DirectoryWindow {
  public:
+  // A level keeps its own name and where its path ends in the path of the
+  // deepest level, never a path of its own: a chain of n levels costs memory
+  // in proportion to n, not to n squared.
   struct Level {
-    std::string path;  // as the engine names it
-    std::string name;  // the last component, to reopen it from its parent
-    int fd = -1;       // -1 while closed to keep descriptors bounded
+    std::string name;     // the last component (the whole path for the named one)
+    std::size_t end = 0;  // its path is the deepest level's path up to here
+    int fd = -1;          // -1 while closed to keep descriptors bounded
     dev_t dev = 0;
     ino_t ino = 0;
     std::shared_ptr<const Listing> listing;  // read once, while the level stays on the way
@@ -62,10 +66,21 @@ class DirectoryWindow {
   // from where it can, rather than from the named directory.
   void ShareHeld(std::shared_ptr<HeldDirectories> held) { shared_ = std::move(held); }
 
-  // The open level of `path`: one already on the way, a child of one on it,
-  // a directory below the anchor, or else a new named directory. Null with
-  // Error() set when it cannot be opened.
+  // The open level of `path`: one already on the way, or one below the
+  // deepest of those that lies on path, reached a level at a time from its
+  // parent's descriptor; else a new named directory. Null with Error() set
+  // when it cannot be opened.
   Level* Locate(const std::string& path);
+  // The level at `depth` on the way, open, provided it is still the directory
+  // dev and ino (a search goes back to its own directory this way, without a
+  // path). Null with Error() set when it is not there or cannot be opened.
+  Level* LocateLevel(std::size_t depth, dev_t dev, ino_t ino);
+  // The depth of a level returned by Locate or LocateLevel.
+  std::size_t DepthOf(const Level& level) const { return static_cast<std::size_t>(&level - levels_.data()); }
+  // The level at depth as its parent knows it, the key of the walk's hold.
+  HeldKey KeyOf(std::size_t depth) const;
+  // The path of the deepest level, as the engine names it.
+  const std::string& Path() const { return path_; }
   // The named directory of the walk, null before the first Locate (or when
   // the held one could not be opened).
   const Level* Named() const { return levels_.empty() ? nullptr : &levels_[0]; }
@@ -93,26 +108,31 @@ class DirectoryWindow {
  private:
   Level* OpenRoot(const std::string& path);
   void SizeWindow();
-  Level* Descend(const std::string& path);
-  void JumpAlongHeld(const std::string& path, std::size_t start);
-  Level* PushChild(std::size_t parent, const std::string& path);
+  std::size_t DeepestOnPath(const std::string& path) const;
+  void JumpAlongHeld(const std::string& path);
+  Level* PushChild(std::string name);
   bool EnsureOpen(std::size_t depth);
-  std::shared_ptr<const HeldDirectories::Held> HeldStill(const Level& level) const;
+  std::shared_ptr<const HeldDirectories::Held> HeldStill(std::size_t depth) const;
   int Reopen(std::size_t depth, std::size_t from, const char* name);
   bool ReopenFromChild(std::size_t depth);
   bool ReopenFromAncestor(std::size_t depth);
   void PopTo(std::size_t depth);
+  void OpenAt(std::size_t depth, int fd);
+  void CloseAt(std::size_t depth);
+  void CloseAll();
   void TrimOpenLevels();
   bool NarrowWindow();
-  Level* Push(int fd, const std::string& path, std::string name);
+  Level* Push(int fd, std::string name);
   Level* Fail(int error);
 
   std::size_t maxOpenLevels_;
   std::size_t window_;  // the levels below the named one kept open in this walk
   std::vector<Level> levels_;
+  std::string path_;            // the path of the deepest level
+  std::size_t openBelow_ = 0;   // open levels below the named one
+  std::size_t lowestOpen_ = 1;  // no level below the named one and above this is open
   int error_ = 0;
-  std::string anchor_;           // the held directory, which every path lies below
-  bool held_ = false;            // whether anchor_ was opened once and for all
+  bool held_ = false;            // whether the named directory was opened once and for all
   int heldError_ = 0;            // why it could not be, when it could not
   std::size_t fixedWindow_ = 0;  // a worker's share of descriptors; 0: sized at each walk
   std::shared_ptr<HeldDirectories> shared_;

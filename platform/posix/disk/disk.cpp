@@ -64,6 +64,11 @@ std::string PosixDisk::ChildPath(const std::string& dir, const std::string& name
   return dir + "/" + name;
 }
 
+void PosixDisk::AppendChild(std::string& dir, const std::string& name) const {
+  dir += '/';
+  dir += name;
+}
+
 // "/" however it is spelled ("//", "/..", a link to it), and whatever the
 // name has come to mean since: the directory as it was opened.
 bool PosixDisk::NamedIsFileSystemRoot() const {
@@ -84,12 +89,20 @@ PosixDisk::Level* PosixDisk::Locate(const std::string& path) {
   return level;
 }
 
+// A search goes back to its directory by the level it was found at, never by
+// its path: the walk searches only directories on its way down.
+PosixDisk::Level* PosixDisk::LocateSearched(const Search& search) {
+  Level* level = window_.LocateLevel(search.depth, search.dev, search.ino);
+  if (level == nullptr) Fail(window_.Error());
+  return level;
+}
+
 // A named plain file is searched like a directory without entries, and opened
 // like one through a descriptor that neither reads nor blocks; a device, FIFO
 // or socket is never touched. -1 when `path` is no such file, with the reason.
 int PosixDisk::OpenNamedPlainFile(const std::string& path) {
   const DirectoryWindow::Level* named = window_.Named();
-  if (lastError_ != ENOTDIR || (named != nullptr && named->path != path)) return -1;
+  if (lastError_ != ENOTDIR || (named != nullptr && named->name != path)) return -1;
   const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat st;
   if (const int error = StatOpened(fd, st); error != 0) {
@@ -104,7 +117,8 @@ int PosixDisk::OpenNamedPlainFile(const std::string& path) {
   return fd;
 }
 
-bool PosixDisk::ReadListing(Level& level) {
+// The listing of the level just located as path.
+bool PosixDisk::ReadListing(Level& level, const std::string& path) {
   const int fd = window_.WithDescriptor([&] { return dup(level.fd); });
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (dir == nullptr) {
@@ -126,7 +140,7 @@ bool PosixDisk::ReadListing(Level& level) {
       break;
     }
     if (IsDotEntry(entry->d_name)) continue;
-    const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, level.path, entry->d_name);
+    const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, path, entry->d_name);
     listing->push_back(ListedEntry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
   }
   closedir(dir);
@@ -135,7 +149,8 @@ bool PosixDisk::ReadListing(Level& level) {
     return false;
   }
   level.listing = std::move(listing);
-  if (held_) held_->Keep(level.path, level.fd, level.dev, level.ino, level.listing);
+  if (held_)
+    held_->Keep(window_.KeyOf(window_.DepthOf(level)), level.fd, level.dev, level.ino, level.listing);
   return true;
 }
 
@@ -150,16 +165,27 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
     close(fd);
     return kNoEntries;
   }
-  if (!level->listing && !ReadListing(*level)) return lastError_;
+  if (!level->listing && !ReadListing(*level, dir)) return lastError_;
   auto search = std::make_unique<Search>();
-  search->path = dir;
+  search->depth = window_.DepthOf(*level);
+  search->ino = level->ino;
   search->listing = level->listing;
   search->attrs = attrs;
   search->times = times;
   search->dev = level->dev;
   search->fromLookup = fuseDevices_.Contains(level->dev);
   if (const int result = Advance(*search, rec); result != 0) return result;
-  const std::size_t slot = FreeSlot(searches_, [](const auto& taken) { return !taken; });
+  // The walk keeps a search open on every level of its way: a slot is
+  // taken from those freed, never looked for among them.
+  std::size_t slot = searches_.size();
+  if (freeSearches_.empty()) {
+    // Room for every slot to be freed, so that closing a search never allocates.
+    freeSearches_.reserve(searches_.size() + 1);
+    searches_.emplace_back();
+  } else {
+    slot = freeSearches_.back();
+    freeSearches_.pop_back();
+  }
   searches_[slot] = std::move(search);
   rec.Handle = static_cast<std::intptr_t>(slot);
   return 0;
@@ -173,8 +199,9 @@ int PosixDisk::FindNext(TSearchRec& rec) {
 }
 
 void PosixDisk::FindClose(TSearchRec& rec) {
-  if (rec.Handle >= 0 && static_cast<std::size_t>(rec.Handle) < searches_.size()) {
+  if (rec.Handle >= 0 && static_cast<std::size_t>(rec.Handle) < searches_.size() && searches_[rec.Handle]) {
     searches_[rec.Handle].reset();
+    freeSearches_.push_back(static_cast<std::size_t>(rec.Handle));
   }
   rec.Handle = -1;
 }
@@ -209,7 +236,7 @@ int PosixDisk::ExamineAhead(Search& search, std::size_t from) {
     search.aheadIndex.push_back(i);
     names.push_back(listing[i].name.c_str());
   }
-  Level* level = Locate(search.path);
+  Level* level = LocateSearched(search);
   if (level == nullptr) return lastError_;
   statPool_->StatAll(level->fd, names, search.fromLookup, search.ahead);
   return 0;
@@ -227,13 +254,13 @@ int PosixDisk::Examine(Search& search, std::size_t index, struct stat& st, int& 
     st = examined.st;
     entryError = examined.error;
   } else {
-    if ((level = Locate(search.path)) == nullptr) return lastError_;
+    if ((level = LocateSearched(search)) == nullptr) return lastError_;
     entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), search.fromLookup, st);
   }
   // A file system mounted on the entry keeps its own rules for what it holds:
   // its answer is asked for afresh unless it is FUSE as well.
   if (search.fromLookup && entryError == 0 && st.st_dev != search.dev && !fuseDevices_.Contains(st.st_dev)) {
-    if (level == nullptr && (level = Locate(search.path)) == nullptr) return lastError_;
+    if (level == nullptr && (level = LocateSearched(search)) == nullptr) return lastError_;
     entryError = StatEntry(level->fd, search.listing->at(index).name.c_str(), false, st);
   }
   return 0;
@@ -275,8 +302,11 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
 }
 
 THandle PosixDisk::OpenDirectory(const std::string& dir) {
-  Handle handle{dir, -1, true};
-  if (Locate(dir) == nullptr) {
+  Handle handle{dir, -1, true, false, {}};
+  if (const Level* level = Locate(dir)) {
+    handle.located = true;
+    handle.key = window_.KeyOf(window_.DepthOf(*level));
+  } else {
     handle.pathFd = OpenNamedPlainFile(dir);
     if (handle.pathFd < 0) return -1;
   }
@@ -330,7 +360,7 @@ void PosixDisk::CloseHandle(THandle handle) {
   Handle& open = handles_[handle - 1];
   if (open.pathFd >= 0) close(open.pathFd);
   // Its time set (or kept), the walk needs the directory no more.
-  if (held_) held_->Forget(open.path);
+  if (held_ && open.located) held_->Forget(open.key);
   open = Handle{};
 }
 

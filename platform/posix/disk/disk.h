@@ -22,9 +22,14 @@ namespace velmaron {
 
 class PosixDisk : public DiskInterface {
  public:
+  // As many levels as a walk may keep open: enough that a chain of directories
+  // thousands deep is walked back up without reopening a level through "..",
+  // and never more than the descriptors free (the window narrows to those).
+  static constexpr std::size_t kOpenLevels = 4096;
+
   // maxOpenLevels: how many directory descriptors below the named one stay open
   // at most.
-  explicit PosixDisk(std::size_t maxOpenLevels = 16);
+  explicit PosixDisk(std::size_t maxOpenLevels = kOpenLevels);
   ~PosixDisk() override;
   PosixDisk(const PosixDisk&) = delete;
   PosixDisk& operator=(const PosixDisk&) = delete;
@@ -33,6 +38,7 @@ class PosixDisk : public DiskInterface {
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
   std::string ChildPath(const std::string& dir, const std::string& name) const override;
+  void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
   TMoment GetLastWriteTime(THandle handle) override;
@@ -46,7 +52,7 @@ class PosixDisk : public DiskInterface {
   // Reaches a directory below the named one a level at a time from the
   // descriptor OpenNamed holds, as the walk would; the window is the worker's
   // share of the descriptors free now. Nothing for another root.
-  std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) const override;
+  std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) override;
 
   // Descriptors this object holds right now (for tests of the bound).
   std::size_t OpenDescriptors() const;
@@ -54,12 +60,13 @@ class PosixDisk : public DiskInterface {
  private:
   using Level = DirectoryWindow::Level;
   struct Search {
-    std::string path;
+    std::size_t depth = 0;  // the directory's level in the window, and its identity
+    ino_t ino = 0;
     std::shared_ptr<const Listing> listing;
     std::size_t next = 0;
     std::uint32_t attrs = 0;
     EntryTimes times = EntryTimes::Skip;
-    dev_t dev = 0;            // the directory's own device
+    dev_t dev = 0;            // the directory's own device (and its identity)
     bool fromLookup = false;  // its entries' attributes come with their lookup (StatEntry)
     // Entries examined ahead by the pool, in listing order, and the next to use.
     std::vector<std::size_t> aheadIndex;
@@ -70,11 +77,14 @@ class PosixDisk : public DiskInterface {
     std::string path;
     int pathFd = -1;  // for a named path that is no directory
     bool inUse = false;
+    bool located = false;  // a directory of the walk, held as key
+    HeldKey key;
   };
 
   Level* Locate(const std::string& path);
+  Level* LocateSearched(const Search& search);
   int OpenNamedPlainFile(const std::string& path);
-  bool ReadListing(Level& level);
+  bool ReadListing(Level& level, const std::string& path);
   int Advance(Search& search, TSearchRec& rec);
   bool NeedsExamining(const Search& search, const ListedEntry& entry) const;
   int Examine(Search& search, std::size_t index, struct stat& st, int& entryError);
@@ -84,18 +94,28 @@ class PosixDisk : public DiskInterface {
 
   DirectoryWindow window_;
   std::vector<std::unique_ptr<Search>> searches_;
+  std::vector<std::size_t> freeSearches_;
   std::vector<Handle> handles_;
   WindowsAttributes windowsAttributes_;
   FuseDevices fuseDevices_;
   int lastError_ = 0;
   bool stayOnFileSystem_ = false;
-  // Worker disks share the pool that examines a directory's entries together;
-  // the disk they came from only hands it out, so it ends with the walk.
+  // What the worker disks of one walk share: the pool that examines a
+  // directory's entries together, and the directories searched and not yet
+  // set, held for all of them.
+  struct WorkerShares {
+    std::shared_ptr<EntryStatPool> statPool;
+    std::shared_ptr<HeldDirectories> held;
+  };
+  WorkerShares SharesFor(std::size_t workers, std::size_t forHeld);
+
+  // A worker disk's own hold on what its walk shares.
   std::shared_ptr<EntryStatPool> statPool_;
-  mutable std::weak_ptr<EntryStatPool> sharedStatPool_;
-  // The workers' directories searched and not yet set, held for all of them.
   std::shared_ptr<HeldDirectories> held_;
-  mutable std::weak_ptr<HeldDirectories> sharedHeld_;
+  // The disk the workers came from only hands the shares out, made for the
+  // first of them: they end with the walk, once the last worker disk goes.
+  std::weak_ptr<EntryStatPool> handedStatPool_;
+  std::weak_ptr<HeldDirectories> handedHeld_;
 };
 
 }  // namespace velmaron

@@ -27,6 +27,25 @@ struct ListedEntry {
 };
 using Listing = std::vector<ListedEntry>;
 
+// A directory as its parent knows it: the parent's identity and the name in
+// it; the named directory has no parent, and its name is the path it was
+// named by. Short however deep the directory lies, unlike its path.
+struct HeldKey {
+  dev_t parentDev = 0;
+  ino_t parentIno = 0;
+  std::string name;
+  bool operator==(const HeldKey& other) const = default;
+};
+
+struct HeldKeyHash {
+  std::size_t operator()(const HeldKey& key) const {
+    const std::size_t name = std::hash<std::string>{}(key.name);
+    return name ^ (std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(key.parentIno) * 31 +
+                                              static_cast<std::uint64_t>(key.parentDev))
+                   << 1);
+  }
+};
+
 class HeldDirectories {
  public:
   struct Held {
@@ -44,20 +63,20 @@ class HeldDirectories {
 
   explicit HeldDirectories(std::size_t most) : most_(most) {}
 
-  // Holds a descriptor of its own for the directory at path, reached by the
+  // Holds a descriptor of its own for the directory at key, reached by the
   // walk as the directory fd (identity dev and ino) and listed, unless it is
   // held already or as many as may be are.
-  void Keep(const std::string& path, int fd, dev_t dev, ino_t ino, std::shared_ptr<const Listing> listing);
-  // The directory held for path, null when none is; it stays open as long as
+  void Keep(const HeldKey& key, int fd, dev_t dev, ino_t ino, std::shared_ptr<const Listing> listing);
+  // The directory held for key, null when none is; it stays open as long as
   // the caller keeps it, whoever forgets it meanwhile.
-  std::shared_ptr<const Held> Find(const std::string& path) const;
-  // The walk is done with path.
-  void Forget(const std::string& path);
+  std::shared_ptr<const Held> Find(const HeldKey& key) const;
+  // The walk is done with the directory at key.
+  void Forget(const HeldKey& key);
 
  private:
   const std::size_t most_;
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, std::shared_ptr<const Held>> held_;
+  std::unordered_map<HeldKey, std::shared_ptr<const Held>, HeldKeyHash> held_;
 };
 
 }  // namespace velmaron

@@ -16,9 +16,23 @@ constexpr std::size_t kMostHeld = 1024;
 
 }  // namespace
 
-std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, std::size_t workers) const {
+// The shares of the walk whose worker disks are still about, else new ones.
+PosixDisk::WorkerShares PosixDisk::SharesFor(std::size_t workers, std::size_t forHeld) {
+  WorkerShares shares{handedStatPool_.lock(), handedHeld_.lock()};
+  if (!shares.held) {
+    shares.held = std::make_shared<HeldDirectories>(forHeld);
+    handedHeld_ = shares.held;
+  }
+  if (!shares.statPool) {
+    shares.statPool = std::make_shared<EntryStatPool>(workers);
+    handedStatPool_ = shares.statPool;
+  }
+  return shares;
+}
+
+std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, std::size_t workers) {
   const DirectoryWindow::Level* named = window_.Named();
-  if (named == nullptr || named->path != root) return nullptr;
+  if (named == nullptr || named->name != root) return nullptr;
   // A quarter of the descriptors free hold the directories found and not yet
   // set; the workers share the rest.
   const std::size_t free = FreeDescriptors();
@@ -27,19 +41,12 @@ std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, st
   if (share < DirectoryWindow::kReservedDescriptors + 2) return nullptr;
   auto disk = std::make_unique<PosixDisk>(window_.MaxOpenLevels());
   if (!disk->window_.HoldAs(*named, share)) return nullptr;
-  disk->held_ = sharedHeld_.lock();
-  if (!disk->held_) {
-    disk->held_ = std::make_shared<HeldDirectories>(forHeld);
-    sharedHeld_ = disk->held_;
-  }
+  WorkerShares shares = SharesFor(workers, forHeld);
+  disk->statPool_ = std::move(shares.statPool);
+  disk->held_ = std::move(shares.held);
   disk->window_.ShareHeld(disk->held_);
   disk->stayOnFileSystem_ = stayOnFileSystem_;
   disk->windowsAttributes_ = windowsAttributes_;
-  disk->statPool_ = sharedStatPool_.lock();
-  if (!disk->statPool_) {
-    disk->statPool_ = std::make_shared<EntryStatPool>(workers);
-    sharedStatPool_ = disk->statPool_;
-  }
   return disk;
 }
 

@@ -141,6 +141,11 @@ class Win32Disk final : public DiskInterface {
     return dir + "\\" + name;
   }
 
+  void AppendChild(std::string& dir, const std::string& name) const override {
+    dir += '\\';
+    dir += name;
+  }
+
   THandle OpenDirectory(const std::string& dir) override {
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return NoHandle(named_->Failed());
@@ -196,7 +201,7 @@ class Win32Disk final : public DiskInterface {
 
   // Every call names its path in full: a worker needs its own searches, and
   // the named directory as this disk opened it, never opened again by name.
-  std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) const override {
+  std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) override {
     return std::make_unique<Win32Disk>(named_);
   }
 
