@@ -24,29 +24,18 @@
 #include "front/typed_stamp.h"
 #include "platform/posix/locale_settings.h"
 #include "support/dates.h"
+#include "support/installed_locales.h"
 #include "support/zone_guard.h"
 
 namespace velmaron {
 namespace {
 
+using testing::InstalledLocales;
+
 using namespace std::chrono;
 using testing::ZoneGuard;
 
 constexpr int CurrentYear = 2026;
-
-std::vector<std::string> InstalledLocales() {
-  std::vector<std::string> names;
-  FILE* list = popen("locale -a 2>/dev/null", "r");
-  if (list == nullptr) return names;
-  char line[256];
-  while (std::fgets(line, sizeof line, list) != nullptr) {
-    std::string name(line);
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    if (!name.empty()) names.push_back(name);
-  }
-  pclose(list);
-  return names;
-}
 
 std::int64_t Utc(int y, unsigned m, unsigned d, int hour, int minute, int second) {
   return (sys_days{year{y} / m / d} + hours{hour} + minutes{minute} + seconds{second})
