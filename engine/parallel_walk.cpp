@@ -279,8 +279,12 @@ void ParallelWalk::WaitUntil(const WalkNode& node, Ready ready) {
 bool ParallelWalk::Release(WalkNode& node, std::string& path) {
   out_.Entering(path);
   WaitUntil(node, [&] { return node.searched; });
-  for (auto& child : node.children) {
+  // The sequential walk's one stop rule: the reporter is asked before each
+  // step, the way into a subdirectory or the settling of this one.
+  for (std::size_t next = 0;; ++next) {
     if (out_.Stopped()) return false;
+    if (next == node.children.size()) break;
+    auto& child = node.children[next];
     const std::size_t length = path.size();
     disk_.AppendChild(path, child->name);
     // A subtree left unreported may still be in a worker's hands: it goes
@@ -292,7 +296,6 @@ bool ParallelWalk::Release(WalkNode& node, std::string& path) {
     // Workers held back by the bound on pending directories go on.
     if (--pending_ + 1 == kMostPendingDirectories) gate_.WakeAll(kWorkers);
   }
-  if (out_.Stopped()) return false;
   WaitUntil(node, [&] { return node.settled; });
   if (node.reports) node.reports->ReplayTo(out_);
   if (node.error) std::rethrow_exception(node.error);
