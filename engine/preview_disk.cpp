@@ -34,10 +34,6 @@ void PreviewDisk::FindClose(TSearchRec& rec) {
   real_.FindClose(rec);
 }
 
-std::string PreviewDisk::ChildPath(const std::string& dir, const std::string& name) const {
-  return real_.ChildPath(dir, name);
-}
-
 void PreviewDisk::AppendChild(std::string& dir, const std::string& name) const {
   real_.AppendChild(dir, name);
 }

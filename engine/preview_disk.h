@@ -41,7 +41,6 @@ class PreviewDisk : public DiskInterface {
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
-  std::string ChildPath(const std::string& dir, const std::string& name) const override;
   void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   // Records instead of setting; fails only without a date, with the real no-date error.

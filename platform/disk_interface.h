@@ -65,11 +65,15 @@ class DiskInterface {
   virtual int FindNext(TSearchRec& rec) = 0;
   // Releases the search; closing twice is harmless.
   virtual void FindClose(TSearchRec& rec) = 0;
-  // The path of the entry `name` inside dir.
-  virtual std::string ChildPath(const std::string& dir, const std::string& name) const = 0;
-  // dir becomes ChildPath(dir, name), in place: a walk keeps one path and
-  // goes down and back up it, however deep.
-  virtual void AppendChild(std::string& dir, const std::string& name) const { dir = ChildPath(dir, name); }
+  // dir becomes the path of the entry `name` inside it, in place: a walk
+  // keeps one path and goes down and back up it, however deep.
+  virtual void AppendChild(std::string& dir, const std::string& name) const = 0;
+  // The path of the entry `name` inside dir, as a new string.
+  std::string ChildPath(const std::string& dir, const std::string& name) const {
+    std::string path = dir;
+    AppendChild(path, name);
+    return path;
+  }
   // A handle for changing dir's times: greater than 0, or 0 or less on failure
   // (the reason in LastError, kNotDirectoryOrFile for a device or the like).
   virtual THandle OpenDirectory(const std::string& dir) = 0;

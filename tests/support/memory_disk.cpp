@@ -48,8 +48,9 @@ void MemoryDisk::AddFile(const std::string& path, TDosDate time, std::uint32_t e
   Add(path, faArchive | extraAttr, time);
 }
 
-std::string MemoryDisk::ChildPath(const std::string& dir, const std::string& name) const {
-  return dir.empty() ? name : dir + "/" + name;
+void MemoryDisk::AppendChild(std::string& dir, const std::string& name) const {
+  if (!dir.empty()) dir += '/';
+  dir += name;
 }
 
 bool MemoryDisk::Advance(Search& search, TSearchRec& rec) {

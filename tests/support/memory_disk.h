@@ -54,7 +54,7 @@ class MemoryDisk : public DiskInterface {
   int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
   int FindNext(TSearchRec& rec) override;
   void FindClose(TSearchRec& rec) override;
-  std::string ChildPath(const std::string& dir, const std::string& name) const override;
+  void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
   TMoment GetLastWriteTime(THandle handle) override;

@@ -32,9 +32,9 @@ void SharedDisk::FindClose(TSearchRec& rec) {
   });
 }
 
-std::string SharedDisk::ChildPath(const std::string& dir, const std::string& name) const {
+void SharedDisk::AppendChild(std::string& dir, const std::string& name) const {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return disk_.ChildPath(dir, name);
+  disk_.AppendChild(dir, name);
 }
 
 THandle SharedDisk::OpenDirectory(const std::string& dir) {

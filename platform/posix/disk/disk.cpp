@@ -60,10 +60,6 @@ std::string PosixDisk::ErrorText(std::uint32_t code) const {
   return text != nullptr ? text : "error " + std::to_string(code);
 }
 
-std::string PosixDisk::ChildPath(const std::string& dir, const std::string& name) const {
-  return dir + "/" + name;
-}
-
 void PosixDisk::AppendChild(std::string& dir, const std::string& name) const {
   dir += '/';
   dir += name;

@@ -137,10 +137,6 @@ class Win32Disk final : public DiskInterface {
     rec.Handle = -1;
   }
 
-  std::string ChildPath(const std::string& dir, const std::string& name) const override {
-    return dir + "\\" + name;
-  }
-
   void AppendChild(std::string& dir, const std::string& name) const override {
     dir += '\\';
     dir += name;
