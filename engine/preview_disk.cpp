@@ -17,7 +17,7 @@ int PreviewDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTim
   const int result = real_.FindFirst(dir, attrs, times, rec);
   if (result != 0) return result;
   searchDirs_[rec.Handle] = dir;
-  ReportRecorded(dir, rec);
+  ShowRecordedTime(dir, rec);
   return 0;
 }
 
@@ -25,7 +25,7 @@ int PreviewDisk::FindNext(TSearchRec& rec) {
   noDateFailed_ = false;
   const int result = real_.FindNext(rec);
   const auto search = searchDirs_.find(rec.Handle);
-  if (result == 0 && search != searchDirs_.end()) ReportRecorded(search->second, rec);
+  if (result == 0 && search != searchDirs_.end()) ShowRecordedTime(search->second, rec);
   return result;
 }
 
@@ -39,7 +39,7 @@ void PreviewDisk::AppendChild(std::string& dir, const std::string& name) const {
 }
 
 // A subdirectory already listed shows the time the run would have given it.
-void PreviewDisk::ReportRecorded(const std::string& dir, TSearchRec& rec) const {
+void PreviewDisk::ShowRecordedTime(const std::string& dir, TSearchRec& rec) const {
   if ((rec.Attr & faDirectory) == 0) return;
   if (const auto time = recorded_->Find(real_.ChildPath(dir, rec.Name))) rec.Time = *time;
 }

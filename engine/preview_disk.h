@@ -52,7 +52,7 @@ class PreviewDisk : public DiskInterface {
   void CloseHandle(THandle handle) override;
 
  private:
-  void ReportRecorded(const std::string& dir, TSearchRec& rec) const;
+  void ShowRecordedTime(const std::string& dir, TSearchRec& rec) const;
 
   std::unique_ptr<DiskInterface> owned_;
   DiskInterface& real_;
