@@ -174,7 +174,8 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
   try {
     const std::string& at = path.To(node);
     if (task.settle) {
-      SettleDirectory(disk, scratch, at, node.searchError, newest_, given_);
+      node.setTo =
+          SettleDirectory(disk, scratch, at, node.searchError, newest_, given_, &node.settledChildren);
     } else {
       node.searchError = ListSubdirectories(disk, at, names);
     }
@@ -227,9 +228,11 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
     tasks_.push(first);
     return std::nullopt;
   }
+  node.settledChildren = SettledTimes();
+  WalkNode* parent = node.parent;
+  if (parent != nullptr && node.setTo && !given_) parent->settledChildren.emplace(node.name, *node.setTo);
   node.settled = true;
   while (!inWindow_.empty() && inWindow_.front()->settled && !inWindow_.front()->error) inWindow_.pop_front();
-  WalkNode* parent = node.parent;
   const bool parentReady = parent != nullptr && --parent->unsettledChildren == 0;
   WidenWindow(parentReady ? parent : nullptr);
   return parentReady ? SettleIfReady(*parent) : std::nullopt;

@@ -1,16 +1,12 @@
 // The list-only run: a file system in front of the real one that lets the
-// engine walk and read as always, but writes nothing. Each time the engine
-// would set is remembered instead, so that the parent's later search sees it,
-// exactly as the run would make it; the engine reports it as set.
+// engine walk and read as always, but writes nothing. The engine takes a
+// parent's time from the times it gave the subdirectories, on the run and
+// here alike, so the listing shows exactly what the run would set.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "platform/disk_interface.h"
-#include "platform/worker_threads.h"
 
 namespace velmaron {
 
@@ -18,47 +14,26 @@ namespace velmaron {
 // that the engine reports it.
 class PreviewDisk : public DiskInterface {
  public:
-  // What the run would have left on the directories listed so far: one for
-  // the whole walk, shared by the previews of its threads (a directory may be
-  // settled on one and its parent searched on another).
-  class Recorded {
-   public:
-    std::optional<TMoment> Find(const std::string& path);
-    // Records path's time and forgets those below it (prefix `below`).
-    void Keep(const std::string& path, const std::string& below, const TMoment& moment);
-
-   private:
-    WorkGate gate_;
-    std::map<std::string, TMoment> times_;
-  };
-
-  explicit PreviewDisk(DiskInterface& real,
-                       std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>());
+  explicit PreviewDisk(DiskInterface& real) : real_(real) {}
   // A preview for one more thread of a parallel walk: it owns its real disk.
-  static std::unique_ptr<PreviewDisk> Owning(std::unique_ptr<DiskInterface> real,
-                                             std::shared_ptr<Recorded> recorded);
+  static std::unique_ptr<PreviewDisk> Owning(std::unique_ptr<DiskInterface> real);
 
-  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
-  int FindNext(TSearchRec& rec) override;
-  void FindClose(TSearchRec& rec) override;
+  int List(const std::string& dir, const ListingRequest& request,
+           std::unique_ptr<EntryListing>& listing) override;
   void AppendChild(std::string& dir, const std::string& name) const override;
+  // Opened for real, so that what the run could not open is passed over here too.
   THandle OpenDirectory(const std::string& dir) override;
-  // Records instead of setting; fails only without a date, with the real no-date error.
+  // Sets nothing; fails only without a date, with the real no-date error.
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
-  TMoment GetLastWriteTime(THandle handle) override;
-  std::uint32_t NoDateError() const override;
+  TMoment GetLastWriteTime(THandle handle) override { return real_.GetLastWriteTime(handle); }
+  std::uint32_t NoDateError() const override { return real_.NoDateError(); }
   std::uint32_t LastError() const override;
-  std::string ErrorText(std::uint32_t code) const override;
-  void CloseHandle(THandle handle) override;
+  std::string ErrorText(std::uint32_t code) const override { return real_.ErrorText(code); }
+  void CloseHandle(THandle handle) override { real_.CloseHandle(handle); }
 
  private:
-  void ShowRecordedTime(const std::string& dir, TSearchRec& rec) const;
-
   std::unique_ptr<DiskInterface> owned_;
   DiskInterface& real_;
-  std::map<std::intptr_t, std::string> searchDirs_;  // open search -> its directory
-  std::map<THandle, std::string> handlePaths_;
-  std::shared_ptr<Recorded> recorded_;
   bool noDateFailed_ = false;  // the latest call was a setting without date
 };
 

@@ -8,19 +8,6 @@
 namespace velmaron {
 namespace {
 
-// Closes a search on every way out, an EConvertError passing through included.
-class SearchGuard {
- public:
-  explicit SearchGuard(DiskInterface& disk) : disk_(disk) {}
-  ~SearchGuard() { disk_.FindClose(rec); }
-  SearchGuard(const SearchGuard&) = delete;
-  SearchGuard& operator=(const SearchGuard&) = delete;
-  TSearchRec rec;
-
- private:
-  DiskInterface& disk_;
-};
-
 class HandleGuard {
  public:
   HandleGuard(DiskInterface& disk, THandle handle) : disk_(disk), handle_(handle) {}
@@ -44,17 +31,16 @@ bool GoesOn(Visit& visit, const TSearchRec& entry) {
   }
 }
 
-// Every entry of the search in turn; 0 when it ran to its end or a visit
+// Every entry of the listing in turn; 0 when it ran to its end or a visit
 // stopped it, else the error that cut it short (the entries before it have
 // been visited).
 template <typename Visit>
-int ForEachEntry(DiskInterface& disk, const std::string& dir, std::uint32_t attrs, EntryTimes times,
-                 Visit visit) {
-  SearchGuard search(disk);
-  int result = disk.FindFirst(dir, attrs, times, search.rec);
-  while (result == 0) {
-    if (!IsDotEntry(search.rec.Name) && !GoesOn(visit, search.rec)) return 0;
-    result = disk.FindNext(search.rec);
+int ForEachEntry(DiskInterface& disk, const std::string& dir, const ListingRequest& request, Visit visit) {
+  std::unique_ptr<EntryListing> listing;
+  int result = disk.List(dir, request, listing);
+  TSearchRec entry;
+  while (result == 0 && (result = listing->Next(entry)) == 0) {
+    if (!IsDotEntry(entry.Name) && !GoesOn(visit, entry)) return 0;
   }
   return result == kNoEntries ? 0 : result;
 }
@@ -65,16 +51,27 @@ bool IsSubdirectory(const TSearchRec& entry) {
   return !IsDotEntry(entry.Name) && (entry.Attr & faDirectory) != 0;
 }
 
-// A directory on the way down, its search for subdirectories open.
+// A directory on the way down, its listing of subdirectories open.
 struct OpenLevel {
-  OpenLevel(DiskInterface& disk, std::size_t pathLength) : search(disk), pathLength(pathLength) {}
-  SearchGuard search;
+  explicit OpenLevel(std::size_t pathLength) : pathLength(pathLength) {}
+  std::unique_ptr<EntryListing> listing;
+  TSearchRec entry;        // the listing's latest
   std::size_t pathLength;  // its path is the walk's path up to here
   int result = kNoEntries;
+  SettledTimes settled;  // its subdirectories set so far, when its time comes from them
+
+  void Advance() { result = listing->Next(entry); }
 };
 
 // Handles are compared as signed 32-bit numbers: the invalid value -1 and 0 fail.
 bool IsValidHandle(THandle handle) { return static_cast<std::int32_t>(handle) > 0; }
+
+// A subdirectory the walk has just set holds the time it was given.
+const TMoment& TimeOf(const TSearchRec& entry, const SettledTimes* settled) {
+  if (settled == nullptr || (entry.Attr & faDirectory) == 0) return entry.Time;
+  const auto found = settled->find(entry.Name);
+  return found != settled->end() ? found->second : entry.Time;
+}
 
 std::string Reason(const DiskInterface& disk, std::uint32_t code) {
   if (code == kNotDirectoryOrFile) return "not a directory or file";
@@ -93,60 +90,65 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
   std::deque<OpenLevel> way;
   const auto enter = [&] {
     out.Entering(path);
-    OpenLevel& level = way.emplace_back(disk, path.size());
-    if (Recurse) level.result = disk.FindFirst(path, faDirectory, EntryTimes::Skip, level.search.rec);
+    OpenLevel& level = way.emplace_back(path.size());
+    if (!Recurse) return;
+    level.result = disk.List(path, ListingRequest{faDirectory, EntryTimes::Skip}, level.listing);
+    if (level.result == 0) level.Advance();
   };
   enter();
   // A walk cut short sets nothing above the point where it stopped.
   while (!out.Stopped()) {
     OpenLevel& level = way.back();
-    while (level.result == 0 && !IsSubdirectory(level.search.rec))
-      level.result = disk.FindNext(level.search.rec);
+    while (level.result == 0 && !IsSubdirectory(level.entry)) level.Advance();
     if (level.result == 0) {
-      disk.AppendChild(path, level.search.rec.Name);
+      disk.AppendChild(path, level.entry.Name);
       enter();
       continue;
     }
     const int searchError = level.result == kNoEntries ? 0 : level.result;
+    const SettledTimes settled = std::move(level.settled);
     way.pop_back();
-    SettleDirectory(disk, out, path, searchError, Newest, Given);
+    const std::optional<TMoment> set = SettleDirectory(disk, out, path, searchError, Newest, Given, &settled);
     if (way.empty()) return;
-    path.resize(way.back().pathLength);
-    way.back().result = disk.FindNext(way.back().search.rec);
+    OpenLevel& parent = way.back();
+    path.resize(parent.pathLength);
+    if (set && !Given) parent.settled.emplace(parent.entry.Name, *set);
+    parent.Advance();
   }
 }
 
 int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<std::string>& names) {
-  return ForEachEntry(disk, Dir, faDirectory, EntryTimes::Skip, [&](const TSearchRec& entry) {
+  return ForEachEntry(disk, Dir, ListingRequest{faDirectory, EntryTimes::Skip}, [&](const TSearchRec& entry) {
     if (IsSubdirectory(entry)) names.push_back(entry.Name);
   });
 }
 
-void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, int searchError, bool Newest,
-                     const std::optional<TMoment>& Given) {
+std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
+                                       int searchError, bool Newest, const std::optional<TMoment>& Given,
+                                       const SettledTimes* settled) {
   const THandle handle = disk.OpenDirectory(Dir);
   if (!IsValidHandle(handle)) {
     out.Unreachable(Dir, Reason(disk, disk.LastError()));
-    return;
+    return std::nullopt;
   }
   HandleGuard closeHandle(disk, handle);
 
   // The entry search runs after the recursion, so it sees the subdirectories'
   // new times.
   int entryError = 0;
-  const TMoment T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError);
+  const TMoment T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError, settled);
   if (entryError != 0) {
     // Entries that could not all be examined leave no time to trust: the
     // directory keeps its own, and the number says why, not merely "no date".
     const auto code = static_cast<std::uint32_t>(entryError);
     out.NotSet(Dir, code, Reason(disk, code) + "; time kept");
-    return;
+    return std::nullopt;
   }
   if (searchError != 0) out.Unreachable(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
 
-  const TMoment settled = T.Settled();
+  const TMoment now = T.Settled();
   const bool unchanged =
-      T.HasDate() && out.ListsEachDirectory() && disk.GetLastWriteTime(handle).Exact == settled.Exact;
+      T.HasDate() && out.ListsEachDirectory() && disk.GetLastWriteTime(handle).Exact == now.Exact;
   if (disk.SetLastWriteTime(handle, T) > 0) {
     const std::uint32_t code = disk.LastError();
     std::string reason = Reason(disk, code);
@@ -155,25 +157,25 @@ void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                       : "the given time lies outside 1980 to 2107; time kept";
     }
     out.NotSet(Dir, code, reason);
-  } else {
-    out.Set(Dir, settled, unchanged);
+    return std::nullopt;
   }
+  out.Set(Dir, now, unchanged);
+  return now;
 }
 
-TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError) {
+TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError,
+                           const SettledTimes* settled) {
   std::optional<TMoment> best;
-  const int error = ForEachEntry(
-      disk, Dir, faReadOnly | faDirectory | faArchive, EntryTimes::Read, [&](const TSearchRec& entry) {
-        // An entry time the platform could not express as a DOS date
-        // counts for neither end, rather than dragging the directory to
-        // a false date.
-        if (!entry.Time.HasDate()) return;
-        // Instants, not local readings: in the hour that repeats when
-        // summer time ends the readings run backwards.
-        if (!best || (Newest ? entry.Time.Exact > best->Exact : entry.Time.Exact < best->Exact)) {
-          best = entry.Time;
-        }
-      });
+  const ListingRequest request{faReadOnly | faDirectory | faArchive, EntryTimes::Read, settled};
+  const int error = ForEachEntry(disk, Dir, request, [&](const TSearchRec& entry) {
+    const TMoment& time = TimeOf(entry, settled);
+    // An entry time the platform could not express as a DOS date counts for
+    // neither end, rather than dragging the directory to a false date.
+    if (!time.HasDate()) return;
+    // Instants, not local readings: in the hour that repeats when summer
+    // time ends the readings run backwards.
+    if (!best || (Newest ? time.Exact > best->Exact : time.Exact < best->Exact)) best = time;
+  });
   if (searchError != nullptr) *searchError = error;
   return (error != 0 || !best) ? TMoment{} : *best;
 }

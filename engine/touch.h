@@ -24,15 +24,18 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
 // Dir's subdirectories in the order of the search and gives 0, or the error
 // that cut the search short (the names before it are there). SettleDirectory
 // sets Dir once its subdirectories are settled, searchError being what their
-// search gave.
+// search gave, settled the times those it set now hold; it gives the time Dir
+// now holds, nothing when it was not set.
 int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<std::string>& names);
-void SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, int searchError, bool Newest,
-                     const std::optional<TMoment>& Given);
+std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
+                                       int searchError, bool Newest, const std::optional<TMoment>& Given,
+                                       const SettledTimes* settled = nullptr);
 
 // The entry of Dir's visible ones with the oldest (or newest) instant; a
 // moment without date when none counts. A search that failed gives no date
-// and its error in *searchError (else 0 there).
+// and its error in *searchError (else 0 there). A subdirectory in settled
+// counts with the time it holds there.
 TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest,
-                           int* searchError = nullptr);
+                           int* searchError = nullptr, const SettledTimes* settled = nullptr);
 
 }  // namespace velmaron

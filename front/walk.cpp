@@ -20,12 +20,10 @@ constexpr std::size_t kWalkStackBytes = std::size_t{64} << 20;
 constexpr std::size_t kLeastWalkStackBytes = std::size_t{8} << 20;
 
 // The walk on the real disk, or, for a listing, on previews of it that write
-// nothing and share what the run would have set, so that a parent sees its
-// subdirectories' times whichever thread settled them.
+// nothing.
 void Walk(ProgramHost& host, const Options& options, const std::optional<TMoment>& given, Reporter& out) {
-  const auto recorded = std::make_shared<PreviewDisk::Recorded>();
   std::optional<PreviewDisk> preview;
-  if (options.ListOnly) preview.emplace(host.Disk, recorded);
+  if (options.ListOnly) preview.emplace(host.Disk);
   DiskInterface& disk = preview ? static_cast<DiskInterface&>(*preview) : host.Disk;
   if (!options.Recurse) {
     TouchDirectory(disk, out, options.DirectoryArg, false, options.UseNewest, given);
@@ -37,7 +35,7 @@ void Walk(ProgramHost& host, const Options& options, const std::optional<TMoment
   const WorkerDiskMaker workerDisk = [&](std::size_t workers) -> std::unique_ptr<DiskInterface> {
     auto real = host.Disk.WorkerDisk(options.DirectoryArg, workers);
     if (!real || !options.ListOnly) return real;
-    return PreviewDisk::Owning(std::move(real), recorded);
+    return PreviewDisk::Owning(std::move(real));
   };
   TouchTreeInParallel(disk, workerDisk, jobs, out, options.DirectoryArg, options.UseNewest, given);
 }

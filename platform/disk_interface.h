@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/time/moment.h"
 
@@ -34,18 +35,46 @@ inline constexpr TDosDate kNoEntryTime = 0;
 struct TSearchRec {
   std::string Name;
   std::uint32_t Attr = 0;
-  TMoment Time;               // filled only by searches that ask for times; no date
-                              // when it cannot be packed (outside 1980..2107 locally)
-  std::intptr_t Handle = -1;  // the platform's search state; -1 when closed
+  TMoment Time;  // filled only by listings that ask for times; no date
+                 // when it cannot be packed (outside 1980..2107 locally)
 };
+
+// What a listing gives when no (more) entry qualifies; any other nonzero
+// result is the system's error code.
+inline constexpr int kNoEntries = -1;
 
 enum class EntryTimes { Skip, Read };
 
-using THandle = std::intptr_t;
+// Subdirectories the walk has just set, by name, with the time each holds
+// now: their entries are taken at that time rather than examined again.
+using SettledTimes = std::unordered_map<std::string, TMoment>;
 
-// What FindFirst and FindNext return when the directory was read and no (more)
-// entry qualifies; any other nonzero result is the system's error code.
-inline constexpr int kNoEntries = -1;
+// What a listing is to give: the entries that qualify for attrs (hidden,
+// system and directory entries only when their bit is asked for), their
+// times when asked for; `settled` names entries whose time need not be read.
+struct ListingRequest {
+  std::uint32_t attrs = 0;
+  EntryTimes times = EntryTimes::Skip;
+  const SettledTimes* settled = nullptr;
+};
+
+// The entries of one directory in the order of the search, read while the
+// object lives: a walk keeps one open per level on its way down.
+class EntryListing {
+ public:
+  virtual ~EntryListing() = default;
+  // 0 and the next qualifying entry in rec, kNoEntries at the end, else the
+  // error that kept the rest from being read.
+  virtual int Next(TSearchRec& rec) = 0;
+};
+
+// The listing of what has no entries, a named plain file.
+class NoEntries final : public EntryListing {
+ public:
+  int Next(TSearchRec&) override { return kNoEntries; }
+};
+
+using THandle = std::intptr_t;
 
 // The error of a named path that is neither a directory nor a plain file (a
 // device, a FIFO, a socket), which is never touched. Bit 29 marks a code of
@@ -55,16 +84,11 @@ inline constexpr std::uint32_t kNotDirectoryOrFile = 0x20000001;
 class DiskInterface {
  public:
   virtual ~DiskInterface() = default;
-  // 0 and the first entry of dir that qualifies for attrs (hidden, system and
-  // directory entries only when their bit is asked for) in rec; kNoEntries when
-  // none does (a named plain file has none); else the error that kept dir from
-  // being opened or its entries from being read.
-  virtual int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) = 0;
-  // 0 and the next qualifying entry in rec, kNoEntries at the end, else the
-  // error that kept the rest from being read.
-  virtual int FindNext(TSearchRec& rec) = 0;
-  // Releases the search; closing twice is harmless.
-  virtual void FindClose(TSearchRec& rec) = 0;
+  // 0 and the listing of dir (a named plain file has no entries), else the
+  // error that kept dir from being opened or its entries from being read, and
+  // no listing.
+  virtual int List(const std::string& dir, const ListingRequest& request,
+                   std::unique_ptr<EntryListing>& listing) = 0;
   // dir becomes the path of the entry `name` inside it, in place: a walk
   // keeps one path and goes down and back up it, however deep.
   virtual void AppendChild(std::string& dir, const std::string& name) const = 0;

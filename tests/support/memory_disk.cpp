@@ -53,57 +53,64 @@ void MemoryDisk::AppendChild(std::string& dir, const std::string& name) const {
   dir += name;
 }
 
-bool MemoryDisk::Advance(Search& search, TSearchRec& rec) {
-  const Node& dir = nodes_.at(search.dir);
-  // "." and ".." come first, as a real search delivers them.
-  static const char* const kDots[] = {".", ".."};
-  while (search.next < dir.children.size() + 2) {
-    const std::size_t i = search.next++;
-    if (i < 2) {
-      rec.Name = kDots[i];
-      rec.Attr = faDirectory;
-      rec.Time = MomentOf(search.dir);
-      return true;
-    }
-    const std::string& name = dir.children[i - 2];
-    const Node& node = nodes_.at(ChildPath(search.dir, name));
-    if (!Qualifies(node.attr, search.attrs)) continue;
-    rec.Name = name;
-    rec.Attr = node.attr;
-    rec.Time = MomentOf(ChildPath(search.dir, name));
-    return true;
+// One search of a directory, counted while it is open.
+class MemoryDisk::MemoryListing final : public EntryListing {
+ public:
+  MemoryListing(MemoryDisk& disk, std::string dir, std::uint32_t attrs)
+      : disk_(disk), dir_(std::move(dir)), attrs_(attrs) {
+    ++disk_.openSearches_;
   }
-  return false;
-}
+  ~MemoryListing() override { --disk_.openSearches_; }
 
-int MemoryDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
-  rec.Handle = -1;
+  int Next(TSearchRec& rec) override {
+    const Node& dir = disk_.nodes_.at(dir_);
+    // "." and ".." come first, as a real search delivers them.
+    static const char* const kDots[] = {".", ".."};
+    while (next_ < dir.children.size() + 2) {
+      const std::size_t i = next_++;
+      if (i < 2) {
+        rec.Name = kDots[i];
+        rec.Attr = faDirectory;
+        rec.Time = disk_.MomentOf(dir_);
+        return 0;
+      }
+      const std::string& name = dir.children[i - 2];
+      const std::string path = disk_.ChildPath(dir_, name);
+      const Node& node = disk_.nodes_.at(path);
+      if (!Qualifies(node.attr, attrs_)) continue;
+      rec.Name = name;
+      rec.Attr = node.attr;
+      rec.Time = disk_.MomentOf(path);
+      return 0;
+    }
+    return kNoEntries;
+  }
+
+ private:
+  MemoryDisk& disk_;
+  const std::string dir_;
+  const std::uint32_t attrs_;
+  std::size_t next_ = 0;
+};
+
+int MemoryDisk::List(const std::string& dir, const ListingRequest& request,
+                     std::unique_ptr<EntryListing>& listing) {
+  listing.reset();
   const auto node = nodes_.find(dir);
   if (node == nodes_.end()) return static_cast<int>(lastError_ = kNotFound);
-  if ((node->second.attr & faDirectory) == 0) return kNoEntries;
+  if ((node->second.attr & faDirectory) == 0) {
+    listing = std::make_unique<NoEntries>();
+    return 0;
+  }
   if (const auto error = searchErrors_.find(dir); error != searchErrors_.end()) {
     return static_cast<int>(lastError_ = error->second);
   }
-  if (const auto error = timeErrors_.find(dir); error != timeErrors_.end() && times == EntryTimes::Read) {
+  if (const auto error = timeErrors_.find(dir);
+      error != timeErrors_.end() && request.times == EntryTimes::Read) {
     return static_cast<int>(lastError_ = error->second);
   }
-  Search search{dir, 0, attrs};
-  if (!Advance(search, rec)) return kNoEntries;
-  rec.Handle = nextId_++;
-  searches_[rec.Handle] = search;
-  ++openSearches_;
+  listing = std::make_unique<MemoryListing>(*this, dir, request.attrs);
   return 0;
-}
-
-int MemoryDisk::FindNext(TSearchRec& rec) {
-  const auto search = searches_.find(rec.Handle);
-  if (search == searches_.end()) return static_cast<int>(lastError_ = kBadHandle);
-  return Advance(search->second, rec) ? 0 : kNoEntries;
-}
-
-void MemoryDisk::FindClose(TSearchRec& rec) {
-  if (searches_.erase(rec.Handle) != 0) --openSearches_;
-  rec.Handle = -1;
 }
 
 THandle MemoryDisk::OpenDirectory(const std::string& dir) {

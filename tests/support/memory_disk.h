@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,9 +52,8 @@ class MemoryDisk : public DiskInterface {
   int OpenSearches() const { return openSearches_; }
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
-  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
-  int FindNext(TSearchRec& rec) override;
-  void FindClose(TSearchRec& rec) override;
+  int List(const std::string& dir, const ListingRequest& request,
+           std::unique_ptr<EntryListing>& listing) override;
   void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
@@ -73,17 +73,11 @@ class MemoryDisk : public DiskInterface {
   static constexpr std::uint32_t kAccessDenied = 5;
 
  private:
-  struct Search {
-    std::string dir;
-    std::size_t next;
-    std::uint32_t attrs;
-  };
+  class MemoryListing;
   void Add(const std::string& path, std::uint32_t attr, TDosDate time);
-  bool Advance(Search& search, TSearchRec& rec);
 
   std::map<std::string, Node> nodes_{{"", Node{faDirectory, 0, std::nullopt, {}}}};
   std::map<std::string, std::uint32_t> searchErrors_, timeErrors_, openErrors_, setErrors_;
-  std::map<std::intptr_t, Search> searches_;
   std::map<THandle, std::string> handles_;
   std::vector<std::string> setLog_;
   std::optional<std::string> fileSystemRoot_;

@@ -17,19 +17,33 @@ auto SharedDisk::Alone(Call call) {
   return result;
 }
 
-int SharedDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
-  return Alone([&] { return disk_.FindFirst(dir, attrs, times, rec); });
-}
+// A listing of the shared disk, read and closed one call at a time as well.
+class SharedDisk::SharedListing final : public EntryListing {
+ public:
+  SharedListing(SharedDisk& disk, std::unique_ptr<EntryListing> listing)
+      : disk_(disk), listing_(std::move(listing)) {}
+  ~SharedListing() override {
+    disk_.Alone([&] {
+      listing_.reset();
+      return 0;
+    });
+  }
+  int Next(TSearchRec& rec) override {
+    return disk_.Alone([&] { return listing_->Next(rec); });
+  }
 
-int SharedDisk::FindNext(TSearchRec& rec) {
-  return Alone([&] { return disk_.FindNext(rec); });
-}
+ private:
+  SharedDisk& disk_;
+  std::unique_ptr<EntryListing> listing_;
+};
 
-void SharedDisk::FindClose(TSearchRec& rec) {
-  Alone([&] {
-    disk_.FindClose(rec);
-    return 0;
-  });
+int SharedDisk::List(const std::string& dir, const ListingRequest& request,
+                     std::unique_ptr<EntryListing>& listing) {
+  std::unique_ptr<EntryListing> shared;
+  const int result = Alone([&] { return disk_.List(dir, request, shared); });
+  listing.reset();
+  if (shared) listing = std::make_unique<SharedListing>(*this, std::move(shared));
+  return result;
 }
 
 void SharedDisk::AppendChild(std::string& dir, const std::string& name) const {

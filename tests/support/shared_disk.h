@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -17,9 +18,8 @@ class SharedDisk : public DiskInterface {
   SharedDisk(DiskInterface& disk, std::mutex& mutex, unsigned maxPauseMicros, unsigned seed)
       : disk_(disk), mutex_(mutex), maxPause_(maxPauseMicros), seed_(seed * 2654435761u + 1) {}
 
-  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
-  int FindNext(TSearchRec& rec) override;
-  void FindClose(TSearchRec& rec) override;
+  int List(const std::string& dir, const ListingRequest& request,
+           std::unique_ptr<EntryListing>& listing) override;
   void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
@@ -30,6 +30,7 @@ class SharedDisk : public DiskInterface {
   void CloseHandle(THandle handle) override;
 
  private:
+  class SharedListing;
   // Runs call on the shared disk alone, and keeps its error as this worker's.
   template <typename Call>
   auto Alone(Call call);

@@ -106,15 +106,14 @@ Outcome Walk(Tree tree, const WalkCase& run, std::size_t threads, unsigned maxPa
   RunPrinter runPrinter(console, errors.diagnostics);
   ListPrinter listPrinter(console, errors.diagnostics, Settings());
   Reporter& printer = run.List ? static_cast<Reporter&>(listPrinter) : runPrinter;
-  const auto recorded = std::make_shared<PreviewDisk::Recorded>();
-  PreviewDisk preview(tree.disk, recorded);
+  PreviewDisk preview(tree.disk);
   DiskInterface& disk = run.List ? static_cast<DiskInterface&>(preview) : tree.disk;
   std::mutex mutex;
   unsigned seed = 0;
   const WorkerDiskMaker workerDisk = [&](std::size_t) -> std::unique_ptr<DiskInterface> {
     auto shared = std::make_unique<SharedDisk>(tree.disk, mutex, maxPauseMicros, ++seed);
     if (!run.List) return shared;
-    return PreviewDisk::Owning(std::move(shared), recorded);
+    return PreviewDisk::Owning(std::move(shared));
   };
   Outcome outcome;
   try {

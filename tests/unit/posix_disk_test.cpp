@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/touch.h"
 #include "front/printers.h"
@@ -35,11 +36,13 @@ class WatchedDisk : public PosixDisk {
   using PosixDisk::PosixDisk;
   std::function<void(const std::string&)> beforeSearch;
   std::size_t mostOpen = 0;
-  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override {
+  int List(const std::string& dir, const ListingRequest& request,
+           std::unique_ptr<EntryListing>& listing) override {
     if (beforeSearch) beforeSearch(dir);
-    return Watch(PosixDisk::FindFirst(dir, attrs, times, rec));
+    const int result = Watch(PosixDisk::List(dir, request, listing));
+    if (listing) listing = std::make_unique<WatchedListing>(*this, std::move(listing));
+    return result;
   }
-  int FindNext(TSearchRec& rec) override { return Watch(PosixDisk::FindNext(rec)); }
   THandle OpenDirectory(const std::string& dir) override {
     const THandle h = PosixDisk::OpenDirectory(dir);
     Watch(0);
@@ -47,6 +50,17 @@ class WatchedDisk : public PosixDisk {
   }
 
  private:
+  class WatchedListing final : public EntryListing {
+   public:
+    WatchedListing(WatchedDisk& disk, std::unique_ptr<EntryListing> listing)
+        : disk_(disk), listing_(std::move(listing)) {}
+    int Next(TSearchRec& rec) override { return disk_.Watch(listing_->Next(rec)); }
+
+   private:
+    WatchedDisk& disk_;
+    std::unique_ptr<EntryListing> listing_;
+  };
+
   int Watch(int result) {
     mostOpen = std::max(mostOpen, OpenDescriptors());
     return result;
@@ -160,7 +174,7 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
   ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
   struct Case {
     const char* name;
-    int search;  // what FindFirst gives
+    int search;  // what listing it gives
     bool opens;  // whether OpenDirectory gives a handle
     std::uint32_t openError;
   };
@@ -172,10 +186,12 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PosixDisk disk;
+    std::unique_ptr<EntryListing> listing;
+    int search = disk.List((root / c.name).string(),
+                           ListingRequest{faDirectory | faArchive, EntryTimes::Read}, listing);
     TSearchRec rec;
-    EXPECT_EQ(disk.FindFirst((root / c.name).string(), faDirectory | faArchive, EntryTimes::Read, rec),
-              c.search);
-    disk.FindClose(rec);
+    if (search == 0) search = listing->Next(rec);
+    EXPECT_EQ(search, c.search);
     const THandle handle = disk.OpenDirectory((root / c.name).string());
     EXPECT_EQ(handle > 0, c.opens);
     if (handle > 0) disk.CloseHandle(handle);
@@ -189,6 +205,26 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
   setlocale(LC_ALL, "de_DE.UTF-8");
   EXPECT_EQ(disk.ErrorText(ENOENT), "No such file or directory");
   setlocale(LC_ALL, before.c_str());
+}
+
+// A subdirectory the walk has just set counts at the time it was given: the
+// listing does not examine it again (on a share, a request for each), so even
+// one gone meanwhile comes back, with no time of its own, where another
+// subdirectory gone is passed over.
+TEST_F(PosixDiskTest, ASubdirectoryTheWalkHasSetIsNotExaminedAgain) {
+  fs::create_directories(root / "tree" / "set");
+  fs::create_directories(root / "tree" / "other");
+  MakeFile(root / "tree" / "f", k2010);
+  PosixDisk disk;
+  const SettledTimes settled{{"set", TMoment{}}};
+  std::unique_ptr<EntryListing> listing;
+  const ListingRequest request{faDirectory | faArchive, EntryTimes::Read, &settled};
+  ASSERT_EQ(disk.List((root / "tree").string(), request, listing), 0);
+  fs::remove(root / "tree" / "set");
+  fs::remove(root / "tree" / "other");
+  std::map<std::string, bool> timed;
+  for (TSearchRec rec; listing->Next(rec) == 0;) timed[rec.Name] = rec.Time.HasDate();
+  EXPECT_EQ(timed, (std::map<std::string, bool>{{"f", true}, {"set", false}}));
 }
 
 TEST_F(PosixDiskTest, EntriesOutsideTheDosRangeCountForNeitherEnd) {

@@ -150,8 +150,20 @@ bool PosixDisk::ReadListing(Level& level, const std::string& path) {
   return true;
 }
 
-int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) {
-  rec.Handle = -1;
+// A search of one directory, over the listing its level holds.
+class PosixDisk::SearchListing final : public EntryListing {
+ public:
+  explicit SearchListing(PosixDisk& disk) : disk_(disk) {}
+  int Next(TSearchRec& rec) override { return disk_.Advance(search, rec); }
+  Search search;
+
+ private:
+  PosixDisk& disk_;
+};
+
+int PosixDisk::List(const std::string& dir, const ListingRequest& request,
+                    std::unique_ptr<EntryListing>& listing) {
+  listing.reset();
   Level* level = Locate(dir);
   if (level == nullptr) {
     // Anything else named that is no directory fails as such.
@@ -159,47 +171,20 @@ int PosixDisk::FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes
     const int fd = OpenNamedPlainFile(dir);
     if (fd < 0) return Fail(error);
     close(fd);
-    return kNoEntries;
+    listing = std::make_unique<NoEntries>();
+    return 0;
   }
   if (!level->listing && !ReadListing(*level, dir)) return lastError_;
-  auto search = std::make_unique<Search>();
-  search->depth = window_.DepthOf(*level);
-  search->ino = level->ino;
-  search->listing = level->listing;
-  search->attrs = attrs;
-  search->times = times;
-  search->dev = level->dev;
-  search->fromLookup = fuseDevices_.Contains(level->dev);
-  if (const int result = Advance(*search, rec); result != 0) return result;
-  // The walk keeps a search open on every level of its way: a slot is
-  // taken from those freed, never looked for among them.
-  std::size_t slot = searches_.size();
-  if (freeSearches_.empty()) {
-    // Room for every slot to be freed, so that closing a search never allocates.
-    freeSearches_.reserve(searches_.size() + 1);
-    searches_.emplace_back();
-  } else {
-    slot = freeSearches_.back();
-    freeSearches_.pop_back();
-  }
-  searches_[slot] = std::move(search);
-  rec.Handle = static_cast<std::intptr_t>(slot);
+  auto opened = std::make_unique<SearchListing>(*this);
+  Search& search = opened->search;
+  search.depth = window_.DepthOf(*level);
+  search.ino = level->ino;
+  search.listing = level->listing;
+  search.request = request;
+  search.dev = level->dev;
+  search.fromLookup = fuseDevices_.Contains(level->dev);
+  listing = std::move(opened);
   return 0;
-}
-
-int PosixDisk::FindNext(TSearchRec& rec) {
-  if (rec.Handle < 0 || static_cast<std::size_t>(rec.Handle) >= searches_.size() || !searches_[rec.Handle]) {
-    return Fail(EBADF);
-  }
-  return Advance(*searches_[rec.Handle], rec);
-}
-
-void PosixDisk::FindClose(TSearchRec& rec) {
-  if (rec.Handle >= 0 && static_cast<std::size_t>(rec.Handle) < searches_.size() && searches_[rec.Handle]) {
-    searches_[rec.Handle].reset();
-    freeSearches_.push_back(static_cast<std::size_t>(rec.Handle));
-  }
-  rec.Handle = -1;
 }
 
 // The hidden and system bits of a listed entry: a leading "." hides, and so
@@ -211,11 +196,16 @@ static std::uint32_t HiddenBits(const ListedEntry& entry) {
 // Whether the search must lstat the entry: for its time, for a type the
 // listing did not give, or for the device of a directory when the walk stays
 // on one file system. Hidden entries the search does not want never are, so
-// one that cannot be examined is never a reason to end the search.
+// one that cannot be examined is never a reason to end the search; nor is a
+// subdirectory the walk has just set, whose time the walk knows and which it
+// found on this file system.
 bool PosixDisk::NeedsExamining(const Search& search, const ListedEntry& entry) const {
-  if (!Qualifies(HiddenBits(entry), search.attrs)) return false;
-  return search.times == EntryTimes::Read || entry.type == DT_UNKNOWN ||
-         (entry.type == DT_DIR && stayOnFileSystem_);
+  const ListingRequest& request = search.request;
+  if (!Qualifies(HiddenBits(entry), request.attrs)) return false;
+  if (entry.type == DT_UNKNOWN) return true;
+  if (entry.type == DT_DIR && request.settled != nullptr && request.settled->count(entry.name) != 0)
+    return false;
+  return request.times == EntryTimes::Read || (entry.type == DT_DIR && stayOnFileSystem_);
 }
 
 // Examines the entries from `from` on that need it, up to a bounded number
@@ -285,10 +275,10 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
       isDir = S_ISDIR(st.st_mode);
       // A mount point shows the mounted file system's device: it is left out.
       if (isDir && stayOnFileSystem_ && st.st_dev != window_.Named()->dev) continue;
-      if (search.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
+      if (search.request.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
     }
     const std::uint32_t attrs = (isDir ? faDirectory : faArchive) | hidden;
-    if (!Qualifies(attrs, search.attrs)) continue;
+    if (!Qualifies(attrs, search.request.attrs)) continue;
     rec.Name = entry.name;
     rec.Attr = attrs;
     rec.Time = time;

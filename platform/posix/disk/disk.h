@@ -1,7 +1,7 @@
 // The POSIX file system behind the engine's seam. Directories are reached
 // through a window of descriptors (directory_window.h) that stays bounded
 // however deep the tree, each is listed once in the order of the search, and
-// searches and handles are numbered slots over them.
+// handles are numbered slots over them.
 #pragma once
 
 #include <sys/types.h>
@@ -34,9 +34,8 @@ class PosixDisk : public DiskInterface {
   PosixDisk(const PosixDisk&) = delete;
   PosixDisk& operator=(const PosixDisk&) = delete;
 
-  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes times, TSearchRec& rec) override;
-  int FindNext(TSearchRec& rec) override;
-  void FindClose(TSearchRec& rec) override;
+  int List(const std::string& dir, const ListingRequest& request,
+           std::unique_ptr<EntryListing>& listing) override;
   void AppendChild(std::string& dir, const std::string& name) const override;
   THandle OpenDirectory(const std::string& dir) override;
   int SetLastWriteTime(THandle handle, const TMoment& moment) override;
@@ -63,8 +62,7 @@ class PosixDisk : public DiskInterface {
     ino_t ino = 0;
     std::shared_ptr<const Listing> listing;
     std::size_t next = 0;
-    std::uint32_t attrs = 0;
-    EntryTimes times = EntryTimes::Skip;
+    ListingRequest request;
     dev_t dev = 0;            // the directory's own device (and its identity)
     bool fromLookup = false;  // its entries' attributes come with their lookup (StatEntry)
     // Entries examined ahead by the pool, in listing order, and the next to use.
@@ -72,6 +70,7 @@ class PosixDisk : public DiskInterface {
     std::vector<EntryStatPool::Examined> ahead;
     std::size_t aheadNext = 0;
   };
+  class SearchListing;
   struct Handle {
     std::string path;
     int pathFd = -1;  // for a named path that is no directory
@@ -92,8 +91,6 @@ class PosixDisk : public DiskInterface {
   const Handle* OpenHandle(THandle handle) const;
 
   DirectoryWindow window_;
-  std::vector<std::unique_ptr<Search>> searches_;
-  std::vector<std::size_t> freeSearches_;
   std::vector<Handle> handles_;
   WindowsAttributes windowsAttributes_;
   FuseDevices fuseDevices_;

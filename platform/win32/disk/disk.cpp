@@ -4,7 +4,6 @@
 // so no name is lost to a code page and no path to the 260-character limit.
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -89,52 +88,57 @@ THandle NoHandle(std::uint32_t code) {
   return -1;
 }
 
-class Win32Disk final : public DiskInterface {
+// One search with the wide find functions, closed with the object; the
+// first entry comes with the search's opening and waits for the first Next.
+class FindListing final : public EntryListing {
  public:
-  Win32Disk() = default;
-  explicit Win32Disk(std::shared_ptr<const NamedFolder> named) : named_(std::move(named)) {}
-  ~Win32Disk() override {
-    for (const auto& search : searches_) ::FindClose(reinterpret_cast<HANDLE>(search.first));
-  }
+  FindListing(HANDLE handle, std::uint32_t attrs, const WIN32_FIND_DATAW& first)
+      : handle_(handle), attrs_(attrs), first_(first) {}
+  ~FindListing() override { ::FindClose(handle_); }
+  FindListing(const FindListing&) = delete;
+  FindListing& operator=(const FindListing&) = delete;
 
-  void OpenNamed(const std::string& dir) override { named_ = std::make_shared<const NamedFolder>(dir); }
-
-  int FindFirst(const std::string& dir, std::uint32_t attrs, EntryTimes, TSearchRec& rec) override {
-    rec.Handle = -1;
-    const bool below = IsBelowNamed(dir);
-    if (below && named_->Failed() != 0) return Failure(named_->Failed());
-    const int result = Search(dir, attrs, rec);
-    const std::uint32_t moved = below ? Confirmed() : 0;
-    if (moved == 0) return result;
-    FindClose(rec);
-    return Failure(moved);
-  }
-
-  int FindNext(TSearchRec& rec) override {
-    const auto search = searches_.find(rec.Handle);
-    if (search == searches_.end()) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return ERROR_INVALID_HANDLE;
-    }
+  // The times come with every entry of the find data, so they are always filled.
+  int Next(TSearchRec& rec) override {
     WIN32_FIND_DATAW data;
-    while (FindNextFileW(reinterpret_cast<HANDLE>(rec.Handle), &data)) {
-      if (Qualifies(data.dwFileAttributes, search->second)) {
+    for (;;) {
+      if (firstWaiting_) {
+        data = first_;
+        firstWaiting_ = false;
+      } else if (!FindNextFileW(handle_, &data)) {
+        return SearchEnd(GetLastError());
+      }
+      if (Qualifies(data.dwFileAttributes, attrs_)) {
         Fill(data, rec);
         return 0;
       }
     }
-    return SearchEnd(GetLastError());
   }
 
-  void FindClose(TSearchRec& rec) override {
-    // Looked up rather than trusted, so a second close (or one on a copy of
-    // rec) never hands the system a stale handle.
-    const auto search = searches_.find(rec.Handle);
-    if (search != searches_.end()) {
-      ::FindClose(reinterpret_cast<HANDLE>(search->first));
-      searches_.erase(search);
-    }
-    rec.Handle = -1;
+ private:
+  const HANDLE handle_;
+  const std::uint32_t attrs_;
+  const WIN32_FIND_DATAW first_;
+  bool firstWaiting_ = true;
+};
+
+class Win32Disk final : public DiskInterface {
+ public:
+  Win32Disk() = default;
+  explicit Win32Disk(std::shared_ptr<const NamedFolder> named) : named_(std::move(named)) {}
+
+  void OpenNamed(const std::string& dir) override { named_ = std::make_shared<const NamedFolder>(dir); }
+
+  int List(const std::string& dir, const ListingRequest& request,
+           std::unique_ptr<EntryListing>& listing) override {
+    listing.reset();
+    const bool below = IsBelowNamed(dir);
+    if (below && named_->Failed() != 0) return Failure(named_->Failed());
+    const int result = Search(dir, request.attrs, listing);
+    const std::uint32_t moved = below ? Confirmed() : 0;
+    if (moved == 0) return result;
+    listing.reset();
+    return Failure(moved);
   }
 
   void AppendChild(std::string& dir, const std::string& name) const override {
@@ -214,35 +218,23 @@ class Win32Disk final : public DiskInterface {
 
   const LongPaths& Paths() const { return named_ ? named_->Paths() : unnamed_; }
 
-  // The times come with every entry of the find data, so they are always filled.
-  int Search(const std::string& dir, std::uint32_t attrs, TSearchRec& rec) {
+  int Search(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
     const std::wstring pattern = Paths().Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
     WIN32_FIND_DATAW data;
     const HANDLE handle = FindFirstFileW(pattern.c_str(), &data);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD code = GetLastError();
-      // Nothing matched at all (a drive's empty root), or a named plain file,
-      // which has no entries rather than a failed search.
-      if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(Paths().Of(dir))) {
-        SetLastError(code);
-        return kNoEntries;
-      }
-      return SearchEnd(code);
-    }
-    rec.Handle = reinterpret_cast<std::intptr_t>(handle);
-    searches_[rec.Handle] = attrs;
-    if (Qualifies(data.dwFileAttributes, attrs)) {
-      Fill(data, rec);
+    if (handle != INVALID_HANDLE_VALUE) {
+      listing = std::make_unique<FindListing>(handle, attrs, data);
       return 0;
     }
-    const int result = FindNext(rec);
-    if (result != 0) {
-      // Nothing qualified: the caller gets no search to close.
-      const DWORD code = GetLastError();
-      FindClose(rec);
+    const DWORD code = GetLastError();
+    // Nothing matched at all (a drive's empty root), or a named plain file,
+    // which has no entries rather than a failed search.
+    if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(Paths().Of(dir))) {
       SetLastError(code);
+      listing = std::make_unique<NoEntries>();
+      return 0;
     }
-    return result;
+    return SearchEnd(code);
   }
 
   // Write access for SetFileTime; backup semantics is what lets CreateFile
@@ -261,8 +253,7 @@ class Win32Disk final : public DiskInterface {
     return handle;
   }
 
-  std::map<std::intptr_t, std::uint32_t> searches_;  // open find handle -> asked attributes
-  std::shared_ptr<const NamedFolder> named_;         // none until OpenNamed: paths read as typed
+  std::shared_ptr<const NamedFolder> named_;  // none until OpenNamed: paths read as typed
   LongPaths unnamed_;
   bool confirmed_ = false;  // the named path checked since this disk's first use
 };
