@@ -83,7 +83,10 @@ class ParallelWalk {
   std::optional<Task> Complete(const Task& task);
   std::optional<Task> SettleIfReady(WalkNode& node);
   void WidenWindow(const WalkNode* followedUp = nullptr);
-  bool Release(WalkNode& node, std::string& path);
+  struct Reported;
+  void Enter(WalkNode& node, const std::string& path, std::vector<Reported>& way);
+  void Forget(std::unique_ptr<WalkNode>& reported);
+  void Release();
   template <typename Ready>
   void WaitUntil(const WalkNode& node, Ready ready);
   void Finish();
@@ -277,32 +280,56 @@ void ParallelWalk::WaitUntil(const WalkNode& node, Ready ready) {
   if (failure_) std::rethrow_exception(failure_);
 }
 
-// The sequential walk's reports, in its order: a directory's own come after
-// those of all its subdirectories, and a walk told to stop says nothing more.
-bool ParallelWalk::Release(WalkNode& node, std::string& path) {
+// Where the leader is on its way down: a directory searched, and the next
+// of its subdirectories to report.
+struct ParallelWalk::Reported {
+  WalkNode* node;
+  std::size_t next = 0;
+  std::size_t pathLength = 0;  // its path is the leader's path up to here
+};
+
+void ParallelWalk::Enter(WalkNode& node, const std::string& path, std::vector<Reported>& way) {
   out_.Entering(path);
   WaitUntil(node, [&] { return node.searched; });
-  // The sequential walk's one stop rule: the reporter is asked before each
-  // step, the way into a subdirectory or the settling of this one.
-  for (std::size_t next = 0;; ++next) {
-    if (out_.Stopped()) return false;
-    if (next == node.children.size()) break;
-    auto& child = node.children[next];
-    const std::size_t length = path.size();
-    disk_.AppendChild(path, child->name);
-    // A subtree left unreported may still be in a worker's hands: it goes
-    // only with the whole walk, once the workers have ended.
-    if (!Release(*child, path)) return false;
-    path.resize(length);
-    GateLock lock(gate_);
-    child.reset();
-    // Workers held back by the bound on pending directories go on.
-    if (--pending_ + 1 == kMostPendingDirectories) gate_.WakeAll(kWorkers);
+  way.push_back(Reported{&node, 0, path.size()});
+}
+
+// A subtree left unreported may still be in a worker's hands: it goes only
+// with the whole walk, once the workers have ended; one reported goes now.
+void ParallelWalk::Forget(std::unique_ptr<WalkNode>& reported) {
+  GateLock lock(gate_);
+  reported.reset();
+  // Workers held back by the bound on pending directories go on.
+  if (--pending_ + 1 == kMostPendingDirectories) gate_.WakeAll(kWorkers);
+}
+
+// The sequential walk's reports, in its order and with its one stop rule: a
+// directory's own come after those of all its subdirectories, the reporter is
+// asked before each step (the way into a subdirectory or the settling of a
+// directory), and a walk told to stop says nothing more. One path and one
+// entry a level, no recursion: a chain however deep costs no stack.
+void ParallelWalk::Release() {
+  std::string path = root_.name;
+  std::vector<Reported> way;
+  Enter(root_, path, way);
+  while (!out_.Stopped()) {
+    Reported& at = way.back();
+    WalkNode& node = *at.node;
+    if (at.next < node.children.size()) {
+      WalkNode& child = *node.children[at.next];
+      disk_.AppendChild(path, child.name);
+      Enter(child, path, way);
+      continue;
+    }
+    WaitUntil(node, [&] { return node.settled; });
+    if (node.reports) node.reports->ReplayTo(out_);
+    if (node.error) std::rethrow_exception(node.error);
+    way.pop_back();
+    if (way.empty()) return;
+    Reported& parent = way.back();
+    path.resize(parent.pathLength);
+    Forget(parent.node->children[parent.next++]);
   }
-  WaitUntil(node, [&] { return node.settled; });
-  if (node.reports) node.reports->ReplayTo(out_);
-  if (node.error) std::rethrow_exception(node.error);
-  return true;
 }
 
 void ParallelWalk::Finish() {
@@ -317,8 +344,7 @@ void ParallelWalk::Lead() {
     ParallelWalk& walk;
     ~FinishOnExit() { walk.Finish(); }
   } finish{*this};
-  std::string path = root_.name;
-  Release(root_, path);
+  Release();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/touch.h"
 #include "front/printers.h"
 #include "platform/datetext/date_format.h"
+#include "platform/stack_thread.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
 #include "support/recorded_run.h"
@@ -223,6 +224,31 @@ TEST(ParallelWalkTest, AfterAnEarlyStopSetsFewerThanOneMorePerThread) {
       EXPECT_LT(extra.size(), threads);
     }
   }
+}
+
+// The output of a chain thousands of levels deep is replayed without a frame
+// of stack a level: the walk runs on a thread with a small stack, as the
+// workers do, and says what the sequential walk says.
+TEST(ParallelWalkTest, AChainThousandsDeepNeedsNoStackPerLevel) {
+  Tree tree;
+  tree.disk.AddDir("top", PackDosDate(2020, 1, 1, 0, 0, 0));
+  std::string dir = "top";
+  for (int level = 0; level < 4000; ++level) {
+    dir += "/d";
+    tree.disk.AddDir(dir, PackDosDate(2020, 1, 1, 0, 0, 0));
+  }
+  tree.disk.AddFile(dir + "/f", PackDosDate(2001, 2, 3, 4, 5, 6));
+  tree.dirs.push_back("top");
+  const WalkCase run{.List = true};
+  Outcome sequential, parallel;
+  ASSERT_EQ(RunOnStackThread(256 << 10,
+                             [&] {
+                               sequential = Walk(tree, run, 1, 0);
+                               parallel = Walk(tree, run, 4, 0);
+                             }),
+            0u);
+  EXPECT_EQ(std::count(sequential.output.begin(), sequential.output.end(), '\n'), 4001);
+  ExpectSame(sequential, parallel, true);
 }
 
 // Without a disk for a second worker, the walk is the sequential one.
