@@ -78,9 +78,10 @@ class ParallelWalk {
 
  private:
   bool Runnable() const { return !tasks_.empty() && (pending_ < kMostPendingDirectories || running_ == 0); }
-  void Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path);
+  std::optional<TMoment> Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch,
+                             WorkerPath& path);
   void WakeFor(const Task& task, std::size_t queuedBefore);
-  std::optional<Task> Complete(const Task& task);
+  std::optional<Task> Complete(const Task& task, const std::optional<TMoment>& setTo);
   std::optional<Task> SettleIfReady(WalkNode& node);
   void WidenWindow(const WalkNode* followedUp = nullptr);
   struct Reported;
@@ -140,12 +141,13 @@ void ParallelWalk::Work(DiskInterface& disk, RecordedEvents& scratch) {
     ++running_;
     gate_.Unlock();
     // Once the walk stops nothing more is touched; the tasks only drain.
-    if (!stop_.load()) Run(task, disk, scratch, path);
+    std::optional<TMoment> setTo;
+    if (!stop_.load()) setTo = Run(task, disk, scratch, path);
     gate_.Lock();
     --running_;
     const std::size_t queuedBefore = tasks_.size();
     try {
-      next = Complete(task);
+      next = Complete(task, setTo);
     } catch (...) {
       next.reset();
       if (!failure_) failure_ = std::current_exception();
@@ -166,19 +168,23 @@ void ParallelWalk::WakeFor(const Task& task, std::size_t queuedBefore) {
   if (awaited_ == task.node || failure_) gate_.WakeOne(kLeader);
 }
 
-// Outside the lock: until Complete, the node is this worker's alone.
-void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch, WorkerPath& path) {
+// Outside the lock: until Complete, the node is this worker's alone. The time
+// a directory was set to, once settled.
+std::optional<TMoment> ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& scratch,
+                                         WorkerPath& path) {
   WalkNode& node = *task.node;
   // A directory whose search failed with an exception is never set.
-  if (task.settle && node.error) return;
+  if (task.settle && node.error) return std::nullopt;
+  std::optional<TMoment> setTo;
   // An error is passed out when the output reaches this directory, as the
   // sequential walk would, once the subdirectories found before it are settled.
   std::vector<std::string> names;
   try {
     const std::string& at = path.To(node);
     if (task.settle) {
-      node.setTo =
-          SettleDirectory(disk, scratch, at, node.searchError, newest_, given_, &node.settledChildren);
+      if (node.settledChildren) node.settledChildren->Seal();
+      setTo =
+          SettleDirectory(disk, scratch, at, node.searchError, newest_, given_, node.settledChildren.get());
     } else {
       node.searchError = ListSubdirectories(disk, at, names);
     }
@@ -192,7 +198,7 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
     } catch (...) {
       if (!node.error) node.error = std::current_exception();
     }
-    return;
+    return setTo;
   }
   try {
     node.children.reserve(names.size());
@@ -210,11 +216,12 @@ void ParallelWalk::Run(const Task& task, DiskInterface& disk, RecordedEvents& sc
     // walk ends here.
     if (!node.error) node.error = std::current_exception();
   }
+  return std::nullopt;
 }
 
 // Records a task done and makes ready what it allows; the one task this
 // worker takes on itself is returned rather than queued.
-std::optional<Task> ParallelWalk::Complete(const Task& task) {
+std::optional<Task> ParallelWalk::Complete(const Task& task, const std::optional<TMoment>& setTo) {
   WalkNode& node = *task.node;
   if (!task.settle) {
     node.searched = true;
@@ -231,9 +238,12 @@ std::optional<Task> ParallelWalk::Complete(const Task& task) {
     tasks_.push(first);
     return std::nullopt;
   }
-  node.settledChildren = SettledTimes();
+  node.settledChildren.reset();
   WalkNode* parent = node.parent;
-  if (parent != nullptr && node.setTo && !given_) parent->settledChildren.emplace(node.name, *node.setTo);
+  if (parent != nullptr && setTo && !given_) {
+    if (!parent->settledChildren) parent->settledChildren = std::make_unique<SettledTimes>();
+    parent->settledChildren->Add(node.name, *setTo);
+  }
   node.settled = true;
   while (!inWindow_.empty() && inWindow_.front()->settled && !inWindow_.front()->error) inWindow_.pop_front();
   const bool parentReady = parent != nullptr && --parent->unsettledChildren == 0;

@@ -69,8 +69,8 @@ bool IsValidHandle(THandle handle) { return static_cast<std::int32_t>(handle) > 
 // A subdirectory the walk has just set holds the time it was given.
 const TMoment& TimeOf(const TSearchRec& entry, const SettledTimes* settled) {
   if (settled == nullptr || (entry.Attr & faDirectory) == 0) return entry.Time;
-  const auto found = settled->find(entry.Name);
-  return found != settled->end() ? found->second : entry.Time;
+  const TMoment* found = settled->Find(entry.Name);
+  return found != nullptr ? *found : entry.Time;
 }
 
 std::string Reason(const DiskInterface& disk, std::uint32_t code) {
@@ -106,13 +106,14 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
       continue;
     }
     const int searchError = level.result == kNoEntries ? 0 : level.result;
-    const SettledTimes settled = std::move(level.settled);
+    SettledTimes settled = std::move(level.settled);
+    settled.Seal();
     way.pop_back();
     const std::optional<TMoment> set = SettleDirectory(disk, out, path, searchError, Newest, Given, &settled);
     if (way.empty()) return;
     OpenLevel& parent = way.back();
     path.resize(parent.pathLength);
-    if (set && !Given) parent.settled.emplace(parent.entry.Name, *set);
+    if (set && !Given) parent.settled.Add(parent.entry.Name, *set);
     parent.Advance();
   }
 }

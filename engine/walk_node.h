@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +30,8 @@ struct WalkNode {
   bool allowed = false;  // within the window of directories that may be set
   bool queued = false;   // its settling is under way
   bool settled = false;
-  std::optional<TMoment> setTo;             // the time it holds once set
-  SettledTimes settledChildren;             // those set so far, when its time comes from them
-  std::unique_ptr<RecordedEvents> reports;  // what settling it said, once it is set
+  std::unique_ptr<SettledTimes> settledChildren;  // those set so far, when its time comes from them
+  std::unique_ptr<RecordedEvents> reports;        // what settling it said, once it is set
   std::exception_ptr error;
 };
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "platform/settled_times.h"
 #include "platform/time/moment.h"
 
 namespace velmaron {
@@ -44,10 +44,6 @@ struct TSearchRec {
 inline constexpr int kNoEntries = -1;
 
 enum class EntryTimes { Skip, Read };
-
-// Subdirectories the walk has just set, by name, with the time each holds
-// now: their entries are taken at that time rather than examined again.
-using SettledTimes = std::unordered_map<std::string, TMoment>;
 
 // What a listing is to give: the entries that qualify for attrs (hidden,
 // system and directory entries only when their bit is asked for), their

@@ -216,7 +216,8 @@ TEST_F(PosixDiskTest, ASubdirectoryTheWalkHasSetIsNotExaminedAgain) {
   fs::create_directories(root / "tree" / "other");
   MakeFile(root / "tree" / "f", k2010);
   PosixDisk disk;
-  const SettledTimes settled{{"set", TMoment{}}};
+  SettledTimes settled;
+  settled.Add("set", TMoment{});
   std::unique_ptr<EntryListing> listing;
   const ListingRequest request{faDirectory | faArchive, EntryTimes::Read, &settled};
   ASSERT_EQ(disk.List((root / "tree").string(), request, listing), 0);

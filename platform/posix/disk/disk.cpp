@@ -203,7 +203,7 @@ bool PosixDisk::NeedsExamining(const Search& search, const ListedEntry& entry) c
   const ListingRequest& request = search.request;
   if (!Qualifies(HiddenBits(entry), request.attrs)) return false;
   if (entry.type == DT_UNKNOWN) return true;
-  if (entry.type == DT_DIR && request.settled != nullptr && request.settled->count(entry.name) != 0)
+  if (entry.type == DT_DIR && request.settled != nullptr && request.settled->Find(entry.name) != nullptr)
     return false;
   return request.times == EntryTimes::Read || (entry.type == DT_DIR && stayOnFileSystem_);
 }
