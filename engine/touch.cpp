@@ -134,8 +134,8 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
   }
   HandleGuard closeHandle(disk, handle);
 
-  // The entry search runs after the recursion, so it sees the subdirectories'
-  // new times.
+  // The entry search runs once the subdirectories are settled: those set
+  // count at the times they were given.
   int entryError = 0;
   const TMoment T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError, settled);
   if (entryError != 0) {
