@@ -33,6 +33,25 @@ struct WalkNode {
   std::unique_ptr<SettledTimes> settledChildren;  // those set so far, when its time comes from them
   std::unique_ptr<RecordedEvents> reports;        // what settling it said, once it is set
   std::exception_ptr error;
+
+  WalkNode() = default;
+  WalkNode(const WalkNode&) = delete;
+  WalkNode& operator=(const WalkNode&) = delete;
+  // A walk that ends early lets go of what is left of the tree: a level at a
+  // time, its subdirectories' subdirectories taken on as its own wherever
+  // there is room, so a chain however deep costs no stack. Nothing is
+  // allocated on the way.
+  ~WalkNode() {
+    while (!children.empty()) {
+      std::unique_ptr<WalkNode> child = std::move(children.back());
+      children.pop_back();
+      if (!child) continue;  // reported and let go of already
+      std::vector<std::unique_ptr<WalkNode>>& below = child->children;
+      if (below.size() > children.capacity() - children.size()) continue;
+      for (std::unique_ptr<WalkNode>& node : below) children.push_back(std::move(node));
+      below.clear();
+    }
+  }
 };
 
 // One path per worker, moved from the directory it worked on last to the

@@ -13,6 +13,7 @@
 #include "engine/parallel_walk.h"
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
+#include "engine/walk_node.h"
 #include "front/printers.h"
 #include "platform/datetext/date_format.h"
 #include "platform/stack_thread.h"
@@ -249,6 +250,22 @@ TEST(ParallelWalkTest, AChainThousandsDeepNeedsNoStackPerLevel) {
             0u);
   EXPECT_EQ(std::count(sequential.output.begin(), sequential.output.end(), '\n'), 4001);
   ExpectSame(sequential, parallel, true);
+}
+
+// What a walk that ends early leaves of the tree is let go of without a frame
+// of stack a level, on a thread with a stack far too small for that.
+TEST(ParallelWalkTest, AChainOfDirectoriesLeftIsLetGoOfWithoutStackPerLevel) {
+  std::size_t made = 0;
+  ASSERT_EQ(RunOnStackThread(64 << 10,
+                             [&] {
+                               auto top = std::make_unique<WalkNode>();
+                               for (WalkNode* last = top.get(); made < 100000; ++made) {
+                                 last->children.push_back(std::make_unique<WalkNode>());
+                                 last = last->children.back().get();
+                               }
+                             }),
+            0u);
+  EXPECT_EQ(made, 100000u);
 }
 
 // Without a disk for a second worker, the walk is the sequential one.
