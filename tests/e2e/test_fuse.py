@@ -186,5 +186,26 @@ class FuseWithoutWindowsAttributes(TreeCase):
             self.assertEqual((r.code, r.err), (0, b""))
         self.assertEqual(self.folder_times(share)["tree"], local(2001, 1, 1))
 
+    def test_attributes_that_came_with_the_listing_are_not_asked_for_again(self):
+        # A share that lists with attributes (readdirplus) lets the kernel
+        # hold them for as long as the mount says: the files' times are taken
+        # from there, without a request for any of them.
+        share, log = self.path("share"), self.path("requests.log")
+        self.make_tree(share)
+        held = ["--readdirplus", "-o", "entry_timeout=60,attr_timeout=60"]
+        with self.mounted(share, ["--log=" + log] + held) as mount_point:
+            for jobs in ["1", "8"]:
+                with self.subTest(jobs=jobs):
+                    open(log, "w").close()
+                    r = run(["tree", "/S", "--jobs", jobs], cwd=mount_point)
+                    self.assertEqual((r.code, r.err), (0, b""))
+                    with open(log) as f:
+                        lines = [line.split() for line in f]
+                    self.assertIn(["readdir", "/tree", "plus"], lines)
+                    asked = [line[1] for line in lines if line[0] == "getattr" and line[1][1:] in FILES]
+                    self.assertEqual(asked, [])
+        self.assertEqual(self.folder_times(share)["tree"], local(2005, 5, 5))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -7,10 +7,14 @@
 // file system's are, unless -s is given.
 //
 //   velmaron_fuse_passthrough [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE]
-//                             SOURCE MOUNTPOINT [FUSE options: -f -s -o max_threads=N ...]
+//                             [--readdirplus] SOURCE MOUNTPOINT [FUSE options: -f -s -o max_threads=N ...]
 //
 // --log appends one line per request ("getattr /a/b"), so that a test can
-// count the round trips a program costs. Without -f the mount is ready when
+// count the round trips a program costs. --readdirplus hands every entry's
+// attributes out with the listing, as a network file system that gets them
+// in the same answer does (NFS, a FUSE share whose server lists with
+// attributes): for as long as entry_timeout and attr_timeout allow, the
+// kernel then answers for the entries without asking. Without -f the mount is ready when
 // the command returns; fusermount3 -u MOUNTPOINT ends it.
 #define FUSE_USE_VERSION 31
 
@@ -39,6 +43,7 @@ struct Options {
   unsigned delayMs = 0;
   unsigned delayUs = 0;  // added to delayMs, for round trips shorter than a millisecond
   const char* log = nullptr;
+  int readdirPlus = 0;
 };
 
 struct State {
@@ -47,6 +52,7 @@ struct State {
   std::chrono::microseconds delay{0};
   std::FILE* log = nullptr;
   std::mutex logMutex;
+  bool readdirPlus = false;
 };
 
 State state;
@@ -97,10 +103,7 @@ int OpenDir(const char* path, fuse_file_info* fi) {
 
 // The whole listing in one answer, each entry with its type, so that the
 // kernel hands out d_type as a local file system does.
-int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info* fi,
-            fuse_readdir_flags) {
-  Request("readdir", path);
-  DIR* dir = reinterpret_cast<DIR*>(fi->fh);
+int ReadWholeListing(DIR* dir, void* buffer, fuse_fill_dir_t fill) {
   rewinddir(dir);
   for (;;) {
     errno = 0;
@@ -111,6 +114,42 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
     st.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
     if (fill(buffer, entry->d_name, &st, 0, static_cast<fuse_fill_dir_flags>(0)) != 0) return 0;
   }
+}
+
+// A part of the listing from `offset` on, as much as the kernel's buffer
+// takes, every entry with all its attributes. libfuse passes attributes on
+// only for entries given with their offset (a listing answered whole is
+// handed out without them), so each part is read from where the last ended.
+int ReadListingWithAttributes(DIR* dir, off_t offset, void* buffer, fuse_fill_dir_t fill) {
+  if (offset == 0) {
+    rewinddir(dir);
+  } else {
+    seekdir(dir, offset);
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) return -errno;
+    struct stat st {};
+    // An entry gone since it was listed is still listed, without attributes.
+    const bool found = fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!found) {
+      st.st_ino = entry->d_ino;
+      st.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
+    }
+    const auto flags = found ? FUSE_FILL_DIR_PLUS : static_cast<fuse_fill_dir_flags>(0);
+    if (fill(buffer, entry->d_name, &st, telldir(dir), flags) != 0) return 0;
+  }
+}
+
+// With --readdirplus, a listing the kernel asks with attributes gets them.
+int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info* fi,
+            fuse_readdir_flags flags) {
+  const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
+  Request("readdir", path, plus ? "plus" : nullptr);
+  DIR* dir = reinterpret_cast<DIR*>(fi->fh);
+  if (state.readdirPlus && plus) return ReadListingWithAttributes(dir, offset, buffer, fill);
+  return ReadWholeListing(dir, buffer, fill);
 }
 
 int ReleaseDir(const char* path, fuse_file_info* fi) {
@@ -229,8 +268,12 @@ int RemoveXattr(const char* path, const char* name) {
 
 // Inode numbers of the source, as a network file system passes on the
 // server's; the kernel may cache what it learns for the usual second.
-void* Init(fuse_conn_info*, fuse_config* config) {
+// With --readdirplus every part of a listing comes with attributes, not
+// only its first (the kernel's default guesses from the lookups in between):
+// a share that lists with attributes lists all of them so.
+void* Init(fuse_conn_info* connection, fuse_config* config) {
   config->use_ino = 1;
+  if (state.readdirPlus) connection->want &= ~FUSE_CAP_READDIRPLUS_AUTO;
   return nullptr;
 }
 
@@ -264,11 +307,9 @@ fuse_operations Operations() {
 }
 
 const fuse_opt kOptions[] = {
-    {"--xattrs=%s", offsetof(Options, xattrs), 0},
-    {"--delay-ms=%u", offsetof(Options, delayMs), 0},
-    {"--delay-us=%u", offsetof(Options, delayUs), 0},
-    {"--log=%s", offsetof(Options, log), 0},
-    FUSE_OPT_END,
+    {"--xattrs=%s", offsetof(Options, xattrs), 0},        {"--delay-ms=%u", offsetof(Options, delayMs), 0},
+    {"--delay-us=%u", offsetof(Options, delayUs), 0},     {"--log=%s", offsetof(Options, log), 0},
+    {"--readdirplus", offsetof(Options, readdirPlus), 1}, FUSE_OPT_END,
 };
 
 std::string source;
@@ -284,7 +325,8 @@ int TakeSource(void*, const char* arg, int key, fuse_args*) {
 int Usage(const char* program, const char* problem) {
   std::fprintf(
       stderr,
-      "%s: %s\nusage: %s [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE] SOURCE MOUNTPOINT "
+      "%s: %s\nusage: %s [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE] [--readdirplus] "
+      "SOURCE MOUNTPOINT "
       "[-f] [-s] [-o max_threads=N]\n",
       program, problem, program);
   return 2;
@@ -300,6 +342,7 @@ int main(int argc, char* argv[]) {
   const std::string xattrs = options.xattrs != nullptr ? options.xattrs : "none";
   if (xattrs != "none" && xattrs != "empty") return Usage(argv[0], "--xattrs is none or empty");
   state.emptyXattrs = xattrs == "empty";
+  state.readdirPlus = options.readdirPlus != 0;
   state.delay = std::chrono::milliseconds(options.delayMs) + std::chrono::microseconds(options.delayUs);
   state.sourceFd = open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (state.sourceFd < 0) {
