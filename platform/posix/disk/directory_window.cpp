@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/posix/disk/entry_stat.h"
 #include "platform/posix/disk/free_descriptors.h"
 
 namespace velmaron {
@@ -26,7 +27,7 @@ int OpenDirectoryAt(int dirFd, const char* name, bool followLinks) {
 
 bool SameDirectory(int fd, dev_t dev, ino_t ino) {
   struct stat st;
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+  return IdentityOf(fd, st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
 // How long a prefix two paths share: compared a block at a time, since the
@@ -47,9 +48,8 @@ std::size_t CommonLength(const std::string& a, const std::string& b) {
 
 int StatOpened(int fd, struct stat& st) {
   if (fd < 0) return errno;
-  if (fstat(fd, &st) == 0) return 0;
-  const int error = errno;
-  close(fd);
+  const int error = IdentityOf(fd, st);
+  if (error != 0) close(fd);
   return error;
 }
 

@@ -22,8 +22,9 @@
 
 namespace velmaron {
 
-// The status of a descriptor just opened: 0, or the reason the open or the
-// fstat failed, with the descriptor closed again.
+// The identity of a descriptor just opened (IdentityOf: device, inode number
+// and type): 0, or the reason the open or the question failed, with the
+// descriptor closed again.
 int StatOpened(int fd, struct stat& st);
 
 class DirectoryWindow {

@@ -31,6 +31,21 @@ int StatEntry(int dirFd, const char* name, bool fromLookup, struct stat& st) {
   return fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
+int IdentityOf(int fd, struct stat& st) {
+  struct statx sx;
+  constexpr unsigned kWanted = STATX_TYPE | STATX_INO;
+  const int result = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kWanted, &sx);
+  if (result == 0 && (sx.stx_mask & kWanted) == kWanted) {
+    st = {};
+    st.st_mode = sx.stx_mode;
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    return 0;
+  }
+  if (result != 0 && errno != ENOSYS && errno != EINVAL) return errno;
+  return fstat(fd, &st) == 0 ? 0 : errno;
+}
+
 bool FuseDevices::Contains(dev_t dev) {
   const auto found = known_.find(dev);
   if (found != known_.end()) return found->second;

@@ -16,6 +16,12 @@ namespace velmaron {
 // would be a second round trip for the same answer.
 int StatEntry(int dirFd, const char* name, bool fromLookup, struct stat& st);
 
+// The identity of an open descriptor into st (its device, inode number and
+// type; nothing else is filled): 0, else errno. None of these changes while
+// it is open, so what the kernel holds is the answer and no file system is
+// asked: on a share with no attribute cache an fstat is a round trip.
+int IdentityOf(int fd, struct stat& st);
+
 // Whether devices are FUSE mounts, each read once from the mount table; where
 // the table cannot be read the answer is no, and every lstat asks the file
 // system.
