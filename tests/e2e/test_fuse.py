@@ -158,7 +158,9 @@ class FuseWithoutWindowsAttributes(TreeCase):
                     self.assertEqual((r.code, r.err), (0, b""))
                     with open(log) as f:
                         opened = [line.split()[1] for line in f if line.startswith("opendir ")]
-                    self.assertEqual({rel: opened.count("/" + rel) for rel in dirs}, dict.fromkeys(dirs, 1))
+                    # The named directory too: a worker starts from the walk's own hold of it.
+                    walked = [""] + dirs
+                    self.assertEqual({rel: opened.count("/" + rel) for rel in walked}, dict.fromkeys(walked, 1))
 
     def test_each_entry_costs_one_round_trip_and_never_an_old_answer(self):
         # No cache in the kernel, as on a share that others change: a plain

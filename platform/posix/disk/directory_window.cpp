@@ -69,16 +69,15 @@ bool DirectoryWindow::HoldAs(const Level& named, std::size_t share) {
   held_ = true;
   CloseAll();
   SizeWindow();
-  // "." of the held descriptor is that very directory, wherever it is now:
-  // a description of its own, so that no listing shares another's offset.
-  const int fd = OpenDirectoryAt(named.fd, ".", false);
-  if (fd < 0 || !SameDirectory(fd, named.dev, named.ino)) {
-    heldError_ = fd < 0 ? errno : ENOENT;
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  heldError_ = 0;
-  return Push(fd, named.name) != nullptr;
+  // A copy of the held descriptor is that very directory, wherever it is now,
+  // and costs a share no request. It shares the listing's offset with the
+  // others, as every copy of a held directory does: a walk lists each
+  // directory once, on one thread.
+  const int fd = WithDescriptor([&] { return fcntl(named.fd, F_DUPFD_CLOEXEC, 0); });
+  heldError_ = fd < 0 ? errno : 0;
+  if (fd < 0) return false;
+  PushOpened(fd, named.name, named.dev, named.ino);
+  return true;
 }
 
 DirectoryWindow::Level* DirectoryWindow::Fail(int error) {
@@ -172,9 +171,13 @@ DirectoryWindow::Level* DirectoryWindow::LocateLevel(std::size_t depth, dev_t de
 DirectoryWindow::Level* DirectoryWindow::Push(int fd, std::string name) {
   struct stat st;
   if (const int error = StatOpened(fd, st); error != 0) return Fail(error);
+  return PushOpened(fd, std::move(name), st.st_dev, st.st_ino);
+}
+
+DirectoryWindow::Level* DirectoryWindow::PushOpened(int fd, std::string name, dev_t dev, ino_t ino) {
   if (!levels_.empty()) path_ += '/';
   path_ += name;
-  levels_.push_back(Level{std::move(name), path_.size(), -1, st.st_dev, st.st_ino, nullptr});
+  levels_.push_back(Level{std::move(name), path_.size(), -1, dev, ino, nullptr});
   OpenAt(levels_.size() - 1, fd);
   return &levels_.back();
 }

@@ -124,6 +124,7 @@ class DirectoryWindow {
   void TrimOpenLevels();
   bool NarrowWindow();
   Level* Push(int fd, std::string name);
+  Level* PushOpened(int fd, std::string name, dev_t dev, ino_t ino);
   Level* Fail(int error);
 
   std::size_t maxOpenLevels_;
