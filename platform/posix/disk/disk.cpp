@@ -115,34 +115,30 @@ int PosixDisk::OpenNamedPlainFile(const std::string& path) {
 
 // The listing of the level just located as path.
 bool PosixDisk::ReadListing(Level& level, const std::string& path) {
-  const int fd = window_.WithDescriptor([&] { return dup(level.fd); });
-  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-  if (dir == nullptr) {
+  // Read straight through the level's descriptor: fdopendir's fstat is a
+  // getattr round trip on a share without attribute cache.
+  if (lseek(level.fd, 0, SEEK_SET) < 0) {
     Fail(errno);
-    if (fd >= 0) close(fd);
     return false;
   }
-  rewinddir(dir);
   auto listing = std::make_shared<Listing>();
-  // readdir says it failed only through errno, which asking for an entry's
-  // attributes in between may have set (EOPNOTSUPP where the file system has
-  // none): it is cleared before every call, so only its own failure counts.
-  int error = 0;
+  // A disk serves one thread: one buffer for all its listings.
+  if (listingBuffer_.empty()) listingBuffer_.resize(kListingBufferBytes);
+  char* const buffer = listingBuffer_.data();
   for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(dir);
-    if (entry == nullptr) {
-      error = errno;
-      break;
+    const ssize_t filled = getdents64(level.fd, buffer, listingBuffer_.size());
+    if (filled < 0) {
+      Fail(errno);
+      return false;
     }
-    if (IsDotEntry(entry->d_name)) continue;
-    const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, path, entry->d_name);
-    listing->push_back(ListedEntry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
-  }
-  closedir(dir);
-  if (error != 0) {
-    Fail(error);
-    return false;
+    if (filled == 0) break;
+    for (ssize_t at = 0; at < filled;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (IsDotEntry(entry->d_name)) continue;
+      const std::uint32_t bits = windowsAttributes_.Of(level.fd, level.dev, path, entry->d_name);
+      listing->push_back(ListedEntry{entry->d_name, entry->d_type, static_cast<std::uint8_t>(bits)});
+    }
   }
   level.listing = std::move(listing);
   if (held_)

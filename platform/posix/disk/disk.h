@@ -92,6 +92,10 @@ class PosixDisk : public DiskInterface {
 
   DirectoryWindow window_;
   std::vector<Handle> handles_;
+  // Entries come from the kernel a buffer at a time; a share answers each
+  // buffer with one request.
+  static constexpr std::size_t kListingBufferBytes = 32768;
+  std::vector<char> listingBuffer_;
   WindowsAttributes windowsAttributes_;
   FuseDevices fuseDevices_;
   int lastError_ = 0;
