@@ -25,7 +25,6 @@ int main(int argc, char** argv) {
       WriteErrorLine(line);
     };
     host.LongOptions = TakesLongOptions();
-    host.WalkThreads = WalkThreadsFor;
     if (ErrorIsTerminal()) host.Progress = ProgressTerminal{WriteErrorBytes, ErrorTerminalColumns()};
     const int code = RunProgram(host);
     console->Flush();

@@ -32,11 +32,6 @@ struct ProgramHost {
   Diagnostics::Sink ErrorLine = [](std::string_view) {};
   // Whether --no-preserve-root, --one-file-system and --quiet are options.
   bool LongOptions = false;
-  // How many threads walk a tree by default: one where waiting on the disk is
-  // short, more where each call is a round trip (a network share).
-  std::function<std::size_t(const std::string&)> WalkThreads = [](const std::string&) {
-    return std::size_t{1};
-  };
   // Standard error for the progress line; no Write when it is no terminal.
   ProgressTerminal Progress{};
 };

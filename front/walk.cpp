@@ -31,7 +31,7 @@ void Walk(ProgramHost& host, const Options& options, const std::optional<TMoment
   }
   // Only a walk of the tree asks how many threads suit it: the platform may
   // time a few answers of the disk to tell.
-  const std::size_t jobs = options.Jobs ? *options.Jobs : host.WalkThreads(options.DirectoryArg);
+  const std::size_t jobs = options.Jobs ? *options.Jobs : host.Disk.WalkThreads();
   const WorkerDiskMaker workerDisk = [&](std::size_t workers) -> std::unique_ptr<DiskInterface> {
     auto real = host.Disk.WorkerDisk(options.DirectoryArg, workers);
     if (!real || !options.ListOnly) return real;

@@ -119,6 +119,11 @@ class DiskInterface {
   // so a directory renamed into its place meanwhile is never walked. One that
   // cannot be opened now is failed by every later search and open of dir.
   virtual void OpenNamed(const std::string& dir) { (void)dir; }
+  // How many threads suit a walk of what OpenNamed opened, asked of the
+  // directory as it was opened: one where the disk answers from memory, more
+  // where each call waits on a device, many where it is a round trip (a
+  // network share).
+  virtual std::size_t WalkThreads() const { return 1; }
   // Whether what OpenNamed opened is the root of the whole file system: never
   // where it could not be opened, or where the platform has no such root.
   virtual bool NamedIsFileSystemRoot() const { return false; }

@@ -45,9 +45,6 @@ bool TakesLongOptions();
 // (80 when it does not say).
 bool ErrorIsTerminal();
 std::size_t ErrorTerminalColumns();
-// How many threads walk the tree named dir by default: 1 on a local disk,
-// more on a network share or a FUSE mount, where each call waits on a round trip.
-std::size_t WalkThreadsFor(const std::string& dir);
 // Writes bytes on standard error as they are.
 void WriteErrorBytes(std::string_view bytes);
 

@@ -101,6 +101,24 @@ class NamedDirectorySwapped(TreeCase):
                 self.assertEqual([rel for rel in rels if mtime(os.path.join(away, rel)) != GIVEN_SECONDS], [])
 
 
+    def test_the_named_directory_is_reached_by_its_name_once(self):
+        # The default thread count is chosen from the file system and by
+        # timing a few answers of the directory: that too goes through the one
+        # opening, never the name again.
+        top = self.path("T")
+        make_tree(top, (3, 3))
+        log = self.path("opens.log")
+        for jobs in JOBS:
+            with self.subTest(jobs=jobs):
+                r = subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=%file",
+                                    BIN, top, "/S", GIVEN_ISO] + jobs,
+                                   capture_output=True, timeout=120, env=traced_env(TZ="UTC", LC_ALL="C.UTF-8"))
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
+                with open(log, encoding="utf-8", errors="replace") as lines:
+                    by_name = [line for line in lines if '"%s"' % top in line and "execve(" not in line]
+                self.assertEqual(len(by_name), 1, by_name)
+
+
 @unittest.skipIf(WINDOWS, "a POSIX root")
 class NamedDirectoryTurnedIntoTheRoot(TreeCase):
     """/x in a chroot jail becomes a link to / the moment it is first opened."""

@@ -17,6 +17,7 @@
 #include "platform/local_moment.h"
 #include "platform/posix/disk/entry_stat.h"
 #include "platform/posix/disk/hidden_name.h"
+#include "platform/posix/disk/walk_threads.h"
 
 namespace velmaron {
 namespace {
@@ -71,6 +72,11 @@ bool PosixDisk::NamedIsFileSystemRoot() const {
   const DirectoryWindow::Level* named = window_.Named();
   struct stat root;
   return named != nullptr && stat("/", &root) == 0 && named->dev == root.st_dev && named->ino == root.st_ino;
+}
+
+std::size_t PosixDisk::WalkThreads() const {
+  const DirectoryWindow::Level* named = window_.Named();
+  return named != nullptr && named->fd >= 0 ? WalkThreadsFor(named->fd) : 1;
 }
 
 std::size_t PosixDisk::OpenDescriptors() const {

@@ -47,6 +47,7 @@ class PosixDisk : public DiskInterface {
   void StayOnFileSystem() override { stayOnFileSystem_ = true; }
   void OpenNamed(const std::string& dir) override { window_.Hold(dir); }
   bool NamedIsFileSystemRoot() const override;
+  std::size_t WalkThreads() const override;
   // Reaches a directory below the named one a level at a time from the
   // descriptor OpenNamed holds, as the walk would; the window is the worker's
   // share of the descriptors free now. Nothing for another root.

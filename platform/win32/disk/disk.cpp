@@ -11,6 +11,7 @@
 #include "platform/disk_interface.h"
 #include "platform/win32/disk/long_path.h"
 #include "platform/win32/disk/named_folder.h"
+#include "platform/win32/disk/walk_threads.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/text/wide_text.h"
 
@@ -127,7 +128,12 @@ class Win32Disk final : public DiskInterface {
   Win32Disk() = default;
   explicit Win32Disk(std::shared_ptr<const NamedFolder> named) : named_(std::move(named)) {}
 
-  void OpenNamed(const std::string& dir) override { named_ = std::make_shared<const NamedFolder>(dir); }
+  void OpenNamed(const std::string& dir) override {
+    named_ = std::make_shared<const NamedFolder>(dir);
+    namedAsTyped_ = dir;
+  }
+
+  std::size_t WalkThreads() const override { return named_ ? WalkThreadsFor(namedAsTyped_) : 1; }
 
   int List(const std::string& dir, const ListingRequest& request,
            std::unique_ptr<EntryListing>& listing) override {
@@ -254,6 +260,7 @@ class Win32Disk final : public DiskInterface {
   }
 
   std::shared_ptr<const NamedFolder> named_;  // none until OpenNamed: paths read as typed
+  std::string namedAsTyped_;
   LongPaths unnamed_;
   bool confirmed_ = false;  // the named path checked since this disk's first use
 };

@@ -1,4 +1,4 @@
-#include "platform/posix/cache_probe.h"
+#include "platform/posix/disk/cache_probe.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,7 +6,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 
 namespace velmaron {
@@ -23,17 +22,16 @@ std::int64_t Now() {
 
 }  // namespace
 
-bool AnswersFromCache(const std::string& dir) {
-  // Read as the walk reads it: its access time left alone where allowed.
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  int fd = open(dir.c_str(), kFlags | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = open(dir.c_str(), kFlags);
-  if (fd < 0) return false;
-  DIR* listing = fdopendir(fd);
+bool AnswersFromCache(int dirFd) {
+  // The walk's own opening, its access time left alone where allowed; the
+  // copy shares its read position, which the walk's listing rewinds.
+  const int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+  DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
   if (listing == nullptr) {
-    close(fd);
+    if (fd >= 0) close(fd);
     return false;
   }
+  rewinddir(listing);
   // Only the entries' examinations are timed, which is what the threads
   // overlap: the first open and listing of a process pay for its own start
   // (memory, symbols) as well.

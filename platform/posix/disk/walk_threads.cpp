@@ -1,10 +1,10 @@
+#include "platform/posix/disk/walk_threads.h"
+
 #include <sys/vfs.h>
 
 #include <cstdint>
-#include <string>
 
-#include "platform/host.h"
-#include "platform/posix/cache_probe.h"
+#include "platform/posix/disk/cache_probe.h"
 
 namespace velmaron {
 namespace {
@@ -40,11 +40,11 @@ bool WaitsOnRoundTrips(std::uint32_t type) {
 
 }  // namespace
 
-std::size_t WalkThreadsFor(const std::string& dir) {
+std::size_t WalkThreadsFor(int dirFd) {
   struct statfs fs;
-  if (statfs(dir.c_str(), &fs) != 0) return kLocalThreads;
+  if (fstatfs(dirFd, &fs) != 0) return kLocalThreads;
   if (WaitsOnRoundTrips(static_cast<std::uint32_t>(fs.f_type))) return kRemoteThreads;
-  return AnswersFromCache(dir) ? 1 : kLocalThreads;
+  return AnswersFromCache(dirFd) ? 1 : kLocalThreads;
 }
 
 }  // namespace velmaron

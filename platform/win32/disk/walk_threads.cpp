@@ -1,8 +1,7 @@
+#include "platform/win32/disk/walk_threads.h"
+
 #include <windows.h>
 
-#include <string>
-
-#include "platform/host.h"
 #include "platform/win32/text/wide_text.h"
 
 namespace velmaron {
