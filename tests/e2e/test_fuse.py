@@ -162,6 +162,17 @@ class FuseWithoutWindowsAttributes(TreeCase):
                     walked = [""] + dirs
                     self.assertEqual({rel: opened.count("/" + rel) for rel in walked}, dict.fromkeys(walked, 1))
 
+    def requests_of_walks(self, mount_point, log):
+        """The requests the mount logged for a run on one thread and for one
+        on eight, each a list of its words; every run must succeed."""
+        for jobs in ["1", "8"]:
+            with self.subTest(jobs=jobs):
+                open(log, "w").close()
+                r = run(["tree", "/S", "--jobs", jobs], cwd=mount_point)
+                self.assertEqual((r.code, r.err), (0, b""))
+                with open(log) as f:
+                    yield [line.split() for line in f]
+
     def test_each_entry_costs_one_round_trip_and_never_an_old_answer(self):
         # No cache in the kernel, as on a share that others change: a plain
         # file's time comes with the lookup of its name, asked once by a run
@@ -172,16 +183,10 @@ class FuseWithoutWindowsAttributes(TreeCase):
         visible = [rel for rel in FILES if "/." not in rel]
         no_cache = ["-o", "entry_timeout=0,attr_timeout=0,negative_timeout=0"]
         with self.mounted(share, ["--log=" + log] + no_cache) as mount_point:
-            for jobs in ["1", "8"]:
-                with self.subTest(jobs=jobs):
-                    open(log, "w").close()
-                    r = run(["tree", "/S", "--jobs", jobs], cwd=mount_point)
-                    self.assertEqual((r.code, r.err), (0, b""))
-                    with open(log) as f:
-                        lines = [line.split() for line in f]
-                    asked = [line[1] for line in lines if line[0] == "getattr"]
-                    self.assertEqual({rel: asked.count("/" + rel) for rel in FILES},
-                                     {rel: int(rel in visible) for rel in FILES})
+            for lines in self.requests_of_walks(mount_point, log):
+                asked = [line[1] for line in lines if line[0] == "getattr"]
+                self.assertEqual({rel: asked.count("/" + rel) for rel in FILES},
+                                 {rel: int(rel in visible) for rel in FILES})
 
             set_mtime(os.path.join(share, "tree/a/b/f"), local(2001, 1, 1))
             r = run(["tree", "/S"], cwd=mount_point)
@@ -196,16 +201,10 @@ class FuseWithoutWindowsAttributes(TreeCase):
         self.make_tree(share)
         held = ["--readdirplus", "-o", "entry_timeout=60,attr_timeout=60"]
         with self.mounted(share, ["--log=" + log] + held) as mount_point:
-            for jobs in ["1", "8"]:
-                with self.subTest(jobs=jobs):
-                    open(log, "w").close()
-                    r = run(["tree", "/S", "--jobs", jobs], cwd=mount_point)
-                    self.assertEqual((r.code, r.err), (0, b""))
-                    with open(log) as f:
-                        lines = [line.split() for line in f]
-                    self.assertIn(["readdir", "/tree", "plus"], lines)
-                    asked = [line[1] for line in lines if line[0] == "getattr" and line[1][1:] in FILES]
-                    self.assertEqual(asked, [])
+            for lines in self.requests_of_walks(mount_point, log):
+                self.assertIn(["readdir", "/tree", "plus"], lines)
+                asked = [line[1] for line in lines if line[0] == "getattr" and line[1][1:] in FILES]
+                self.assertEqual(asked, [])
         self.assertEqual(self.folder_times(share)["tree"], local(2005, 5, 5))
 
 
