@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/datetext/pattern_matcher.h"
-#include "platform/datetext/time_lexer.h"
+#include "platform/datetext/text_rules.h"
 #include "platform/time/stamp.h"
 
 namespace velmaron {

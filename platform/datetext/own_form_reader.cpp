@@ -4,7 +4,7 @@
 
 #include "platform/datetext/pattern_matcher.h"
 #include "platform/datetext/strftime_pattern.h"
-#include "platform/datetext/time_lexer.h"
+#include "platform/datetext/text_rules.h"
 #include "platform/time/calendar_fields.h"
 
 namespace velmaron {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/datetext/piece_readers.h"
-#include "platform/datetext/time_lexer.h"
+#include "platform/datetext/text_rules.h"
 
 namespace velmaron {
 namespace {

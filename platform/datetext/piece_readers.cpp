@@ -5,7 +5,7 @@
 
 #include "platform/datetext/day_markers.h"
 #include "platform/datetext/text_after_time.h"
-#include "platform/datetext/time_lexer.h"
+#include "platform/datetext/text_rules.h"
 #include "platform/datetext/zone_words.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/text_fold.h"

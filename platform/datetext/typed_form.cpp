@@ -5,7 +5,7 @@
 
 #include "platform/datetext/pattern_matcher.h"
 #include "platform/datetext/picture_text.h"
-#include "platform/datetext/time_lexer.h"
+#include "platform/datetext/text_rules.h"
 #include "platform/text/ascii_text.h"
 #include "platform/time/calendar_fields.h"
 
