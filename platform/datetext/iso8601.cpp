@@ -55,16 +55,22 @@ bool IsRealMoment(const IsoTimestamp& s) {
   return IsValidDate(s.Year, s.Month, s.Day) && ClockTime(s.Hour, s.Minute, s.Second, s.Millisecond);
 }
 
+// The fields are the moment, whatever the settings; only a real one is read.
+class IsoMeaning : public Meaning {
+ public:
+  std::optional<StampReading> Of(const FieldValues& values) const override {
+    if (!IsRealMoment(StampOf(values))) return std::nullopt;
+    return StampReading{};
+  }
+};
+
 }  // namespace
 
 std::optional<IsoTimestamp> ReadIso8601(std::string_view text) {
   static const Pattern pattern = MakePattern();
   static const TFormatSettings noSettings;
-  const auto meaning = [](const FieldValues& values) -> std::optional<StampReading> {
-    if (!IsRealMoment(StampOf(values))) return std::nullopt;
-    return StampReading{};
-  };
-  const std::optional<PatternMatch> match = MatchPattern(std::string(text), pattern, noSettings, meaning);
+  const std::optional<PatternMatch> match =
+      MatchPattern(std::string(text), pattern, noSettings, IsoMeaning());
   if (!match) return std::nullopt;
   return StampOf(match->Fields);
 }

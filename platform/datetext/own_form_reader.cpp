@@ -13,12 +13,12 @@ namespace {
 int Get(const FieldValues& v, Field field) { return ValueOf(v, field).value_or(-1); }
 
 // What the fields of a strftime format come to.
-class OwnFormMeaning {
+class OwnFormMeaning : public Meaning {
  public:
   OwnFormMeaning(const Shape& form, const TFormatSettings& settings, int currentYear)
       : form_(form), settings_(settings), currentYear_(currentYear) {}
 
-  std::optional<StampReading> operator()(const FieldValues& values) const {
+  std::optional<StampReading> Of(const FieldValues& values) const override {
     std::optional<TStamp> moment = 0.0;
     if (form_.HasDate) moment = DateOf(values);
     if (moment && form_.HasTime) {

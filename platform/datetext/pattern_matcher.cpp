@@ -1,7 +1,7 @@
 #include "platform/datetext/pattern_matcher.h"
 
-#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/datetext/piece_readers.h"
@@ -17,8 +17,8 @@ bool Disagree(const StampReading& a, const StampReading& b) {
 class Matcher {
  public:
   Matcher(const std::string& text, const Pattern& pattern, const TFormatSettings& settings,
-          const Meaning& meaning)
-      : text_(text), pattern_(pattern), settings_(settings), meaning_(meaning) {}
+          const Meaning& meaning, std::vector<Candidate>& pool)
+      : text_(text), pattern_(pattern), settings_(settings), meaning_(meaning), pool_(pool) {}
 
   std::optional<PatternMatch> Run() {
     FieldValues values;
@@ -40,34 +40,41 @@ class Matcher {
       return;
     }
     const Piece& piece = pieces[index];
+    const std::size_t first = pool_.size();
     if (piece.What != Kind::Optional) {
-      Follow(index, CandidatesAt(piece, start, values), values);
-      return;
-    }
-    // A group is read whenever its first piece can be, and only then.
-    std::vector<Candidate> inside = CandidatesAt(pieces[index + 1], start, values);
-    if (inside.empty()) {
-      Match(piece.End, start, values);
+      AddCandidates(piece, start, values);
+      Follow(index, first, values);
     } else {
-      Follow(index + 1, std::move(inside), values);
+      // A group is read whenever its first piece can be, and only then.
+      AddCandidates(pieces[index + 1], start, values);
+      if (pool_.size() == first) {
+        Match(piece.End, start, values);
+      } else {
+        Follow(index + 1, first, values);
+      }
+    }
+    pool_.resize(first);
+  }
+
+  // The piece's readings, the longest first, onto the pool, which holds
+  // those of every piece on the way here.
+  void AddCandidates(const Piece& piece, std::size_t start, const FieldValues& values) {
+    const std::size_t first = pool_.size();
+    const std::size_t pos = pattern_.BlanksBetween ? SkipBlanks(text_, start) : start;
+    CandidatesOf(piece, ReadingPlace{text_, settings_, values, start, pos}, pool_);
+    for (std::size_t i = first + 1; i < pool_.size(); ++i) {
+      for (std::size_t j = i; j > first && pool_[j - 1].End < pool_[j].End; --j)
+        std::swap(pool_[j - 1], pool_[j]);
     }
   }
 
-  std::vector<Candidate> CandidatesAt(const Piece& piece, std::size_t start,
-                                      const FieldValues& values) const {
-    const std::size_t pos = pattern_.BlanksBetween ? SkipBlanks(text_, start) : start;
-    std::vector<Candidate> candidates =
-        CandidatesOf(piece, ReadingPlace{text_, settings_, values, start, pos});
-    // The longest reading first.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.End > b.End; });
-    return candidates;
-  }
-
-  void Follow(std::size_t index, const std::vector<Candidate>& candidates, FieldValues& values) {
+  // Reads on after each of the candidates from first on.
+  void Follow(std::size_t index, std::size_t first, FieldValues& values) {
     if (++steps_ > kMaxSteps) return;
-    for (const Candidate& candidate : candidates)
+    for (std::size_t i = first, last = pool_.size(); i < last; ++i) {
+      const Candidate candidate = pool_[i];
       Take(candidate, values, [&] { Match(index + 1, candidate.End, values); });
+    }
   }
 
   // Sets the candidate's fields for the rest of the walk; a field read
@@ -100,13 +107,17 @@ class Matcher {
       return;
     }
     if (!pattern_.ZoneMayFollow) return;
-    for (const Candidate& zone : CandidatesAt(PieceOf(Kind::Zone), pos, values)) {
+    const std::size_t first = pool_.size();
+    AddCandidates(PieceOf(Kind::Zone), pos, values);
+    for (std::size_t i = first, last = pool_.size(); i < last; ++i) {
+      const Candidate zone = pool_[i];
       if (SkipBlanks(text_, zone.End) == text_.size()) Take(zone, values, [&] { Finish(values); });
     }
+    pool_.resize(first);
   }
 
   void Finish(const FieldValues& values) {
-    const std::optional<StampReading> reading = meaning_(values);
+    const std::optional<StampReading> reading = meaning_.Of(values);
     if (!reading) return;
     if (found_ && Disagree(found_->Reading, *reading)) ambiguous_ = true;
     found_ = PatternMatch{values, *reading};
@@ -116,6 +127,7 @@ class Matcher {
   const Pattern& pattern_;
   const TFormatSettings& settings_;
   const Meaning& meaning_;
+  std::vector<Candidate>& pool_;
   std::optional<PatternMatch> found_;
   bool ambiguous_ = false;
   int steps_ = 0;
@@ -126,7 +138,9 @@ class Matcher {
 std::optional<PatternMatch> MatchPattern(const std::string& text, const Pattern& pattern,
                                          const TFormatSettings& settings, const Meaning& meaning) {
   if (!pattern.Usable || pattern.Pieces.empty()) return std::nullopt;
-  return Matcher(text, pattern, settings, meaning).Run();
+  // Kept from one reading to the next: a reading leaves it as it found it.
+  thread_local std::vector<Candidate> pool;
+  return Matcher(text, pattern, settings, meaning, pool).Run();
 }
 
 }  // namespace velmaron

@@ -3,7 +3,6 @@
 // moment the readings give.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,7 +15,11 @@ namespace velmaron {
 
 // What a form's fields come to: the reading, or nothing when they name no
 // moment (a date that does not exist, a weekday that is not the date's).
-using Meaning = std::function<std::optional<StampReading>(const FieldValues&)>;
+class Meaning {
+ public:
+  virtual ~Meaning() = default;
+  virtual std::optional<StampReading> Of(const FieldValues& values) const = 0;
+};
 
 struct PatternMatch {
   FieldValues Fields;

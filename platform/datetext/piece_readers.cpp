@@ -193,9 +193,8 @@ void ReadZoneWords(const ReadingPlace& at, Candidates& out) {
 
 }  // namespace
 
-std::vector<Candidate> CandidatesOf(const Piece& piece, const ReadingPlace& at) {
-  Candidates out;
-  if (piece.Once && ValueOf(at.Values, piece.Sets)) return out;
+void CandidatesOf(const Piece& piece, const ReadingPlace& at, Candidates& out) {
+  if (piece.Once && ValueOf(at.Values, piece.Sets)) return;
   switch (piece.What) {
     case Kind::Blanks: ReadBlanks(at, out); break;
     case Kind::Literal:
@@ -224,7 +223,6 @@ std::vector<Candidate> CandidatesOf(const Piece& piece, const ReadingPlace& at) 
     case Kind::ZoneWords: ReadZoneWords(at, out); break;
     case Kind::Optional: break;
   }
-  return out;
 }
 
 }  // namespace velmaron

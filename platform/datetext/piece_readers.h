@@ -33,7 +33,8 @@ struct ReadingPlace {
   std::size_t Pos = 0;    // past the blanks, where the pattern skips them
 };
 
-// The readings of the piece at the place; none when it does not stand there.
-std::vector<Candidate> CandidatesOf(const Piece& piece, const ReadingPlace& at);
+// Adds the readings of the piece at the place to out; none when it does not
+// stand there.
+void CandidatesOf(const Piece& piece, const ReadingPlace& at, std::vector<Candidate>& out);
 
 }  // namespace velmaron

@@ -100,12 +100,12 @@ DateOrder OrderOfFields(const std::string& shortDateFormat) {
   return {letters.find('d'), letters.find('m'), letters.find('y')};
 }
 
-class TypedMeaning {
+class TypedMeaning : public Meaning {
  public:
   TypedMeaning(const Shape& form, const TFormatSettings& settings, int currentYear)
       : form_(form), settings_(settings), currentYear_(currentYear) {}
 
-  std::optional<StampReading> operator()(const FieldValues& values) const {
+  std::optional<StampReading> Of(const FieldValues& values) const override {
     std::optional<TStamp> date, time;
     if (form_.HasDate && !(date = DateOf(values))) return std::nullopt;
     if (form_.HasTime && !(time = TimeOf(values))) return std::nullopt;
