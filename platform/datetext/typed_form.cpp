@@ -43,8 +43,7 @@ void AddTime(PatternBuilder& builder) {
   builder.Open().Add(Separator(SeparatorOf::Time)).Add(TypedNumber(Field::Minute));
   builder.Open().Add(Separator(SeparatorOf::Time)).Add(TypedNumber(Field::Second));
   builder.Add(PieceOf(Kind::DecimalPart, Field::Millisecond)).Close().Close();
-  builder.Open().Add(MarkerAfterTime());
-  builder.Close();
+  builder.Open().Add(MarkerAfterTime()).Close();
 }
 
 struct TypedPatterns {
