@@ -1,85 +1,78 @@
 #include "platform/datetext/iso8601.h"
 
 #include <chrono>
-#include <cstddef>
+#include <string>
 
-#include "platform/datetext/time_lexer.h"
-#include "platform/datetext/zone_words.h"
-#include "platform/text/ascii_text.h"
+#include "platform/datetext/pattern_matcher.h"
+#include "platform/datetext/text_rules.h"
 #include "platform/time/stamp.h"
 
 namespace velmaron {
 namespace {
 
-bool ReadDate(TextCursor& scan, IsoTimestamp& stamp) {
-  const auto year = scan.ReadFixed(4);
-  if (!year || !scan.Take('-')) return false;
-  const auto month = scan.ReadFixed(2);
-  if (!month || !scan.Take('-')) return false;
-  const auto day = scan.ReadFixed(2);
-  if (!day) return false;
-  stamp.Year = *year;
-  stamp.Month = *month;
-  stamp.Day = *day;
-  return true;
+Piece Digits(Field field, int digits) {
+  Piece number = PieceOf(Kind::FixedNumber, field);
+  number.Digits = digits;
+  return number;
 }
 
-bool ReadTime(TextCursor& scan, IsoTimestamp& stamp) {
-  const auto hour = scan.ReadFixed(2);
-  if (!hour || !scan.Take(':')) return false;
-  const auto minute = scan.ReadFixed(2);
-  if (!minute) return false;
-  stamp.Hour = *hour;
-  stamp.Minute = *minute;
-  if (!scan.Take(':')) return true;
-  const auto second = scan.ReadFixed(2);
-  if (!second) return false;
-  stamp.Second = *second;
-  if (!scan.Take('.') && !scan.Take(',')) return true;
-  const auto fraction = scan.ReadFraction();
-  if (!fraction) return false;
-  stamp.Millisecond = *fraction;
-  return true;
+Piece Mark(const char* marks, bool beforeDigit = false) {
+  Piece mark = PieceOf(Kind::OneOf);
+  mark.Text = marks;
+  mark.BeforeDigit = beforeDigit;
+  return mark;
 }
 
-// Z, or a sign and hours with minutes, with or without a colon between them;
-// false only when an offset begins and is no offset.
-bool ReadOffset(TextCursor& scan, IsoTimestamp& stamp) {
-  if (scan.Take('Z') || scan.Take('z')) {
-    stamp.OffsetMinutes = 0;
-    return true;
-  }
-  scan.Take(' ');
-  if (!scan.Peek('+') && !scan.Peek('-')) return true;
-  stamp.OffsetMinutes = scan.ReadOffset();
-  return stamp.OffsetMinutes.has_value();
+Piece OffsetUnlessZ() {
+  Piece offset = PieceOf(Kind::Offset, Field::Offset);
+  offset.Once = true;
+  return offset;
 }
 
-// "T", or one blank with the hour right after it.
-bool TakeTimeSeparator(TextCursor& scan) {
-  if (scan.Take('T')) return true;
-  TextCursor probe = scan;
-  if (!probe.Take(' ') || !probe.PeekDigit()) return false;
-  scan = probe;
-  return true;
+// The date, then "T" or one blank with the hour right after it, the time,
+// and Z, or an offset with or without a blank before it.
+Pattern MakePattern() {
+  PatternBuilder iso;
+  iso.Add(Digits(Field::Year, 4)).Add(Mark("-")).Add(Digits(Field::Month, 2)).Add(Mark("-"));
+  iso.Add(Digits(Field::Day, 2));
+  iso.Open().Add(Mark("T ", true)).Add(Digits(Field::Hour, 2)).Add(Mark(":")).Add(Digits(Field::Minute, 2));
+  iso.Open().Add(Mark(":")).Add(Digits(Field::Second, 2));
+  iso.Open().Add(Mark(".,")).Add(PieceOf(Kind::Fraction, Field::Millisecond)).Close().Close();
+  iso.Open().Add(PieceOf(Kind::Utc, Field::Offset)).Close();
+  iso.Open().Add(Mark(" ")).Close();
+  iso.Open().Add(OffsetUnlessZ());
+  return iso.Build(false);
+}
+
+IsoTimestamp StampOf(const FieldValues& v) {
+  const auto get = [&](Field field) { return ValueOf(v, field).value_or(0); };
+  return IsoTimestamp{get(Field::Year),        get(Field::Month),        get(Field::Day),
+                      get(Field::Hour),        get(Field::Minute),       get(Field::Second),
+                      get(Field::Millisecond), ValueOf(v, Field::Offset)};
 }
 
 bool IsRealMoment(const IsoTimestamp& s) {
   return IsValidDate(s.Year, s.Month, s.Day) && ClockTime(s.Hour, s.Minute, s.Second, s.Millisecond);
 }
 
+// The fields are the moment, whatever the settings; only a real one is read.
+class IsoMeaning : public Meaning {
+ public:
+  std::optional<StampReading> Of(const FieldValues& values) const override {
+    if (!IsRealMoment(StampOf(values))) return std::nullopt;
+    return StampReading{};
+  }
+};
+
 }  // namespace
 
 std::optional<IsoTimestamp> ReadIso8601(std::string_view text) {
-  const std::string owned(text);
-  TextCursor scan(owned);
-  IsoTimestamp stamp;
-  scan.SkipBlanks();
-  if (!ReadDate(scan, stamp)) return std::nullopt;
-  if (TakeTimeSeparator(scan) && !(ReadTime(scan, stamp) && ReadOffset(scan, stamp))) return std::nullopt;
-  scan.SkipBlanks();
-  if (!scan.AtEnd() || !IsRealMoment(stamp)) return std::nullopt;
-  return stamp;
+  static const Pattern pattern = MakePattern();
+  static const TFormatSettings noSettings;
+  const std::optional<PatternMatch> match =
+      MatchPattern(std::string(text), pattern, noSettings, IsoMeaning());
+  if (!match) return std::nullopt;
+  return StampOf(match->Fields);
 }
 
 std::int64_t UnixSecondsOf(const IsoTimestamp& s) {

@@ -234,6 +234,9 @@ TEST(ParseStamp, MarkersBeforeOrAfterTheTime) {
   };
   for (const AcceptedCase& c : dottedCases) ExpectAccepted(c);
   ExpectRejected({".MD 01:05", dotted});
+  // A marker before the time leaves none to read after it, nor a lead.
+  ExpectRejected({"MD 01:05:08.MD", dotted});
+  ExpectRejected({"MD 01:05:08.", dotted});
   ExpectRejected({"01:05:08.XMD", dotted});
 }
 

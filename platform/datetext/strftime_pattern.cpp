@@ -1,24 +1,15 @@
-#include "platform/datetext/own_form_pattern.h"
+#include "platform/datetext/strftime_pattern.h"
 
 #include "platform/datetext/strftime_tokens.h"
 #include "platform/text/ascii_text.h"
 
-namespace velmaron::own_form {
+namespace velmaron {
 namespace {
 
-Piece NumberPiece(Field field, int maxDigits, bool ownDigits) {
-  Piece piece;
-  piece.What = Kind::Number;
-  piece.Sets = field;
-  piece.MaxDigits = maxDigits;
+Piece NumberPiece(Field field, int digits, bool ownDigits) {
+  Piece piece = PieceOf(Kind::Number, field);
+  piece.Digits = digits;
   piece.OwnDigits = ownDigits;
-  return piece;
-}
-
-Piece Of(Kind kind, Field field = Field::Count) {
-  Piece piece;
-  piece.What = kind;
-  piece.Sets = field;
   return piece;
 }
 
@@ -30,7 +21,7 @@ bool AddConversion(const FormatToken& token, Pattern& pattern) {
     return true;
   };
   const auto add = [&](Kind kind, Field field) {
-    pattern.Pieces.push_back(Of(kind, field));
+    pattern.Pieces.push_back(PieceOf(kind, field));
     return true;
   };
   switch (token.Letter) {
@@ -58,7 +49,12 @@ bool AddConversion(const FormatToken& token, Pattern& pattern) {
     case 'a':
     case 'A': return add(Kind::WeekdayName, Field::Weekday);
     case 'p':
-    case 'P': return add(Kind::Marker, Field::Afternoon);
+    case 'P': {
+      Piece marker = PieceOf(Kind::Marker, Field::Afternoon);
+      marker.MayBeUnwritten = true;
+      pattern.Pieces.push_back(marker);
+      return true;
+    }
     case 'Z': return add(Kind::Zone, Field::ZoneName);
     case 'z': return add(Kind::Offset, Field::Offset);
     default: return false;
@@ -70,7 +66,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 void AddLiteral(char c, Pattern& pattern) {
   std::vector<Piece>& pieces = pattern.Pieces;
   const Kind kind = IsBlank(c) ? Kind::Blanks : Kind::Literal;
-  if (pieces.empty() || pieces.back().What != kind) pieces.push_back(Of(kind));
+  if (pieces.empty() || pieces.back().What != kind) pieces.push_back(PieceOf(kind));
   if (kind == Kind::Literal) pieces.back().Text += c;
 }
 
@@ -88,7 +84,8 @@ Pattern PatternOf(const std::string& format) {
       pattern.Usable = false;
     }
   }
+  pattern.ZoneMayFollow = pattern.Form.HasTime;
   return pattern;
 }
 
-}  // namespace velmaron::own_form
+}  // namespace velmaron
