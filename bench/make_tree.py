@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Generates a benchmark tree: about 2,000 directories and 75,000 files with
-varied times, a few hidden entries among them. Deterministic for a seed."""
+varied times, a few hidden entries among them, or as many as asked for
+(make_tree.py ROOT [DIRECTORIES FILES]). Deterministic for a seed."""
 import os
 import random
 import sys
@@ -28,4 +29,5 @@ def main(root, dirs=2000, files=75000, seed=1):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    # make_tree.py ROOT [DIRECTORIES FILES]: 1 directory makes a flat one.
+    main(sys.argv[1], *(int(n) for n in sys.argv[2:4]))
