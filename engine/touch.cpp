@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <type_traits>
 
 namespace velmaron {
 namespace {
@@ -20,27 +19,15 @@ class HandleGuard {
   THandle handle_;
 };
 
-// Whether a visit lets the search go on: one that answers may stop it.
-template <typename Visit>
-bool GoesOn(Visit& visit, const TSearchRec& entry) {
-  if constexpr (std::is_void_v<decltype(visit(entry))>) {
-    visit(entry);
-    return true;
-  } else {
-    return visit(entry);
-  }
-}
-
-// Every entry of the listing in turn; 0 when it ran to its end or a visit
-// stopped it, else the error that cut it short (the entries before it have
-// been visited).
+// Every entry of the listing in turn; 0 when it ran to its end, else the
+// error that cut it short (the entries before it have been visited).
 template <typename Visit>
 int ForEachEntry(DiskInterface& disk, const std::string& dir, const ListingRequest& request, Visit visit) {
   std::unique_ptr<EntryListing> listing;
   int result = disk.List(dir, request, listing);
   TSearchRec entry;
   while (result == 0 && (result = listing->Next(entry)) == 0) {
-    if (!IsDotEntry(entry.Name) && !GoesOn(visit, entry)) return 0;
+    if (!IsDotEntry(entry.Name)) visit(entry);
   }
   return result == kNoEntries ? 0 : result;
 }
