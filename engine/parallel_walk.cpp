@@ -182,7 +182,6 @@ std::optional<TMoment> ParallelWalk::Run(const Task& task, DiskInterface& disk, 
   try {
     const std::string& at = path.To(node);
     if (task.settle) {
-      if (node.settledChildren) node.settledChildren->Seal();
       setTo =
           SettleDirectory(disk, scratch, at, node.searchError, newest_, given_, node.settledChildren.get());
     } else {

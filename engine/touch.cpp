@@ -94,7 +94,6 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
     }
     const int searchError = level.result == kNoEntries ? 0 : level.result;
     SettledTimes settled = std::move(level.settled);
-    settled.Seal();
     way.pop_back();
     const std::optional<TMoment> set = SettleDirectory(disk, out, path, searchError, Newest, Given, &settled);
     if (way.empty()) return;
@@ -113,7 +112,7 @@ int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<
 
 std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                                        int searchError, bool Newest, const std::optional<TMoment>& Given,
-                                       const SettledTimes* settled) {
+                                       SettledTimes* settled) {
   const THandle handle = disk.OpenDirectory(Dir);
   if (!IsValidHandle(handle)) {
     out.Unreachable(Dir, Reason(disk, disk.LastError()));
@@ -124,6 +123,7 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
   // The entry search runs once the subdirectories are settled: those set
   // count at the times they were given.
   int entryError = 0;
+  if (settled != nullptr) settled->Seal();
   const TMoment T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError, settled);
   if (entryError != 0) {
     // Entries that could not all be examined leave no time to trust: the

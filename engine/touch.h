@@ -24,12 +24,12 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
 // Dir's subdirectories in the order of the search and gives 0, or the error
 // that cut the search short (the names before it are there). SettleDirectory
 // sets Dir once its subdirectories are settled, searchError being what their
-// search gave, settled the times those it set now hold; it gives the time Dir
-// now holds, nothing when it was not set.
+// search gave, settled the times those it set now hold (sealed here for
+// looking up); it gives the time Dir now holds, nothing when it was not set.
 int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<std::string>& names);
 std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                                        int searchError, bool Newest, const std::optional<TMoment>& Given,
-                                       const SettledTimes* settled = nullptr);
+                                       SettledTimes* settled = nullptr);
 
 // The entry of Dir's visible ones with the oldest (or newest) instant; a
 // moment without date when none counts. A search that failed gives no date
