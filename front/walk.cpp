@@ -12,10 +12,11 @@
 namespace velmaron {
 namespace {
 
-// Every level of the tree takes a few hundred bytes of stack, and the deepest
-// tree the walk enters needs a few MiB: the walk gets a stack of its own,
-// whatever the limit the process was started with, as large as can be had but
-// never smaller than it needs.
+// The walk gets a stack of its own, whatever the limit the process was
+// started with, as large as can be had but never smaller than the least
+// below. Nothing in the walk recurses any more (a level costs no stack); the
+// sizes were chosen when it did, and the address-space limits measured in
+// the README stand on them.
 constexpr std::size_t kWalkStackBytes = std::size_t{64} << 20;
 constexpr std::size_t kLeastWalkStackBytes = std::size_t{8} << 20;
 
