@@ -4,45 +4,48 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "platform/posix/disk/mount_type.h"
 
 namespace velmaron {
 
+namespace {
+
+// statx of the fields wanted, as a struct stat: 0 or its own error, else
+// nothing where the kernel has no statx or left a wanted field out, to be
+// asked the ordinary way.
+std::optional<int> StatxAsStat(int dirFd, const char* name, int flags, unsigned wanted, struct stat& st) {
+  struct statx sx;
+  if (statx(dirFd, name, flags | AT_STATX_DONT_SYNC, wanted, &sx) != 0) {
+    if (errno == ENOSYS || errno == EINVAL) return std::nullopt;
+    return errno;
+  }
+  if ((sx.stx_mask & wanted) != wanted) return std::nullopt;
+  st = {};
+  st.st_mode = sx.stx_mode;
+  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  st.st_ino = sx.stx_ino;
+  st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+  st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+  return 0;
+}
+
+}  // namespace
+
 int StatEntry(int dirFd, const char* name, bool fromLookup, struct stat& st) {
   if (fromLookup) {
-    struct statx sx;
     constexpr unsigned kWanted = STATX_TYPE | STATX_MODE | STATX_MTIME;
-    const int result = statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, kWanted, &sx);
-    if (result == 0 && (sx.stx_mask & kWanted) == kWanted) {
-      st = {};
-      st.st_mode = sx.stx_mode;
-      st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-      st.st_ino = sx.stx_ino;
-      st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
-      st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
-      return 0;
-    }
-    // A kernel without statx, or an answer without the time, is asked the
-    // ordinary way; a failure is its own.
-    if (result != 0 && errno != ENOSYS && errno != EINVAL) return errno;
+    if (const std::optional<int> error = StatxAsStat(dirFd, name, AT_SYMLINK_NOFOLLOW, kWanted, st))
+      return *error;
   }
   return fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 int IdentityOf(int fd, struct stat& st) {
-  struct statx sx;
-  constexpr unsigned kWanted = STATX_TYPE | STATX_INO;
-  const int result = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kWanted, &sx);
-  if (result == 0 && (sx.stx_mask & kWanted) == kWanted) {
-    st = {};
-    st.st_mode = sx.stx_mode;
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = sx.stx_ino;
-    return 0;
-  }
-  if (result != 0 && errno != ENOSYS && errno != EINVAL) return errno;
+  if (const std::optional<int> error = StatxAsStat(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, st))
+    return *error;
   return fstat(fd, &st) == 0 ? 0 : errno;
 }
 
