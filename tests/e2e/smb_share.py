@@ -76,6 +76,7 @@ class SmbShare:
         self.server = None
         self.client = None
         self.mount_point = None
+        self.user = "velmaron-smb"
 
     # -- bringing it up ------------------------------------------------------
 
@@ -91,7 +92,6 @@ class SmbShare:
         self.tmp = tempfile.mkdtemp(prefix="velmaron-smb-")
         # smbd serves the backing folder as the test user, who must pass here.
         os.chmod(self.tmp, 0o711)
-        self.user = "velmaron-smb"
         self.password = secrets.token_hex(12)
         self.uid = _free_id({entry.pw_uid for entry in pwd.getpwall()})
         self.gid = _free_id({entry.gr_gid for entry in grp.getgrall()})
@@ -248,9 +248,13 @@ class SmbShare:
                     os.kill(int(pid), signal.SIGKILL)
                 except ProcessLookupError:
                     pass
-            if _quietly(["ip", "netns", "delete", self.namespace]).returncode != 0:
+            _quietly(["ip", "netns", "delete", self.namespace])
+            if self.namespace in _quietly(["ip", "netns", "list"]).stdout.decode().split():
                 left.append("network namespace " + self.namespace)
             self.namespace = None
+        # The user was only ever in smbd's own copies of the account files.
+        if self.user in {entry.pw_name for entry in pwd.getpwall()}:
+            left.append("user " + self.user)
         for log in ("server_log", "client_log"):
             if getattr(self, log, None):
                 getattr(self, log).close()
