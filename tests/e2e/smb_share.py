@@ -130,7 +130,8 @@ class SmbShare:
         self.accounts = accounts
 
     def _write_server_conf(self):
-        state = {name: self._folder(name) for name in ("private", "state", "lock", "cache", "pid", "ncalrpc")}
+        state = {name: self._folder(name)
+                 for name in ("private", "state", "lock", "cache", "pid", "ncalrpc", "log")}
         lines = ["[global]",
                  "server role = standalone server",
                  "passdb backend = tdbsam:" + os.path.join(state["private"], "passdb.tdb"),
@@ -140,11 +141,14 @@ class SmbShare:
                  "cache directory = " + state["cache"],
                  "pid directory = " + state["pid"],
                  "ncalrpc dir = " + state["ncalrpc"],
+                 # The RPC helpers smbd starts log there too, and a crash's
+                 # core goes beside the log.
+                 "log file = " + os.path.join(state["log"], "log.%m"),
                  "interfaces = lo", "bind interfaces only = yes", "smb ports = 445",
                  "disable netbios = yes", "map to guest = never",
                  "load printers = no", "printing = bsd", "printcap name = /dev/null", "disable spoolss = yes",
                  "obey pam restrictions = no", "unix password sync = no", "usershare path =",
-                 "logging = stdout", "log level = 1",
+                 "log level = 1",
                  ] + self.samba_options + [
                  "[%s]" % SHARE,
                  "path = " + self.backing,
@@ -165,9 +169,9 @@ class SmbShare:
                   'mount --bind "$ACCOUNTS/group" /etc/group\n'
                   'printf "%s\\n%s\\n" "$SMB_PASSWORD" "$SMB_PASSWORD" '
                   '| smbpasswd -c "$CONF" -a -s "$SMB_USER" >/dev/null\n'
-                  'exec smbd -F --no-process-group --debug-stdout -s "$CONF" </dev/null\n')
+                  'exec smbd -F --no-process-group --debug-stdout -s "$CONF" -l "$LOGS" </dev/null\n')
         env = dict(os.environ, ACCOUNTS=self.accounts, CONF=conf, SMB_USER=self.user,
-                   SMB_PASSWORD=self.password)
+                   SMB_PASSWORD=self.password, LOGS=os.path.join(self.tmp, "log"))
         self.server_log = open(os.path.join(self.tmp, "smbd.log"), "wb")
         self.server = subprocess.Popen(
             ["nsenter", "--net=/run/netns/" + self.namespace,
