@@ -62,6 +62,7 @@ const TMoment& TimeOf(const TSearchRec& entry, const SettledTimes* settled) {
 
 std::string Reason(const DiskInterface& disk, std::uint32_t code) {
   if (code == kNotDirectoryOrFile) return "not a directory or file";
+  if (code == kTimeNotKept) return "the file system did not keep the time";
   return disk.ErrorText(code);
 }
 

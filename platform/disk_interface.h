@@ -76,6 +76,9 @@ using THandle = std::intptr_t;
 // device, a FIFO, a socket), which is never touched. Bit 29 marks a code of
 // the program's own on Windows, and lies far above any errno value.
 inline constexpr std::uint32_t kNotDirectoryOrFile = 0x20000001;
+// The error of a setting the file system answered with success but did not
+// keep: the time read back afterwards is another.
+inline constexpr std::uint32_t kTimeNotKept = 0x20000003;
 
 class DiskInterface {
  public:

@@ -120,6 +120,47 @@ class FuseWithoutWindowsAttributes(TreeCase):
                     self.assertEqual(self.folder_times(share), times)
                     self.assertEqual(seen_through_mount, times)
 
+    def test_a_client_that_ignores_a_rewind_or_drops_a_time_gives_the_local_result(self):
+        # Two faults of real share clients: a listing asked again from the
+        # start of an open directory comes back empty, and a last-write time
+        # set without the access time is answered with success and dropped.
+        # Neither may change what is set or printed, on any number of threads.
+        faults = [("ignores a rewind", ["--ignore-rewind"]),
+                  ("drops a time set without the access time", ["--drop-times=atime-omitted"]),
+                  ("both", ["--ignore-rewind", "--drop-times=atime-omitted"])]
+        runs = [["/S"], ["/S", "--jobs", "1"], ["/S", "--jobs", "8"], ["/S", "/N"], ["/S", "/L"], []]
+        for number, options in enumerate(runs):
+            disk = self.path("disk-%d" % number)
+            self.make_tree(disk)
+            on_disk = run(["tree"] + options, cwd=disk)
+            self.assertEqual((on_disk.code, on_disk.err), (0, b""), options)
+            for name, mount_options in faults:
+                with self.subTest(options=options, mount=name):
+                    share = self.path("share")
+                    shutil.rmtree(share, ignore_errors=True)
+                    self.make_tree(share)
+                    with self.mounted(share, mount_options) as mount_point:
+                        on_mount = run(["tree"] + options, cwd=mount_point)
+                    self.assertEqual((on_mount.code, on_mount.out, on_mount.err), (0, on_disk.out, b""))
+                    self.assertEqual(self.folder_times(share), self.folder_times(disk))
+
+    def test_a_time_the_file_system_does_not_keep_is_a_failure(self):
+        # A client that answers every setting with success and keeps nothing:
+        # each directory is reported, by path, and the run fails. "tree" then
+        # takes the old times its subdirectories kept, which it has already.
+        share = self.path("share")
+        self.make_tree(share)
+        settable = ["tree/a", "tree/a/b", "tree/c", "tree/c/d"]
+        for jobs in ["1", "8"]:
+            with self.subTest(jobs=jobs), self.mounted(share, ["--drop-times=all"]) as mount_point:
+                r = run(["tree", "/S", "--jobs", jobs], cwd=mount_point)
+                reported = sorted(line.split(": ")[1] for line in r.err.decode().splitlines())
+                self.assertEqual(r.code, 1)
+                self.assertEqual(reported, settable, r.err)
+                self.assertIn(b"velmaron: tree/a: the file system did not keep the time\n", r.err)
+                self.assertEqual(r.out.count(b"Error "), len(settable))
+            self.assertEqual(self.folder_times(share), dict.fromkeys(FOLDERS, BEFORE))
+
     def test_only_a_mount_that_may_be_ntfs3g_is_asked_for_attributes(self):
         # With empty extended attributes every question reaches the file
         # system, where on a share it would be a round trip.

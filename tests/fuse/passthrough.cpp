@@ -7,7 +7,8 @@
 // file system's are, unless -s is given.
 //
 //   velmaron_fuse_passthrough [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE]
-//                             [--readdirplus] SOURCE MOUNTPOINT [FUSE options: -f -s -o max_threads=N ...]
+//                             [--readdirplus] [--ignore-rewind] [--drop-times=atime-omitted|all]
+//                             SOURCE MOUNTPOINT [FUSE options: -f -s -o max_threads=N ...]
 //
 // --log appends one line per request ("getattr /a/b"), so that a test can
 // count the round trips a program costs. --readdirplus hands every entry's
@@ -16,6 +17,15 @@
 // attributes): for as long as entry_timeout and attr_timeout allow, the
 // kernel then answers for the entries without asking. Without -f the mount is ready when
 // the command returns; fusermount3 -u MOUNTPOINT ends it.
+//
+// Two faults of real share clients can be had on purpose: --ignore-rewind
+// lists an open directory once, and a listing asked again from its start
+// through the same open directory comes back empty (smbnetfs); with
+// --drop-times=atime-omitted a setting of the last-write time that leaves
+// the access time out is answered with success and changes nothing
+// (smbnetfs again), while one that gives both times is carried out; with
+// --drop-times=all no setting of times is kept, as on a client that keeps
+// times only where it cannot be asked.
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -44,6 +54,8 @@ struct Options {
   unsigned delayUs = 0;  // added to delayMs, for round trips shorter than a millisecond
   const char* log = nullptr;
   int readdirPlus = 0;
+  int ignoreRewind = 0;
+  const char* dropTimes = nullptr;
 };
 
 struct State {
@@ -53,6 +65,9 @@ struct State {
   std::FILE* log = nullptr;
   std::mutex logMutex;
   bool readdirPlus = false;
+  bool ignoreRewind = false;
+  bool dropOmittedAtime = false;
+  bool dropAllTimes = false;
 };
 
 State state;
@@ -104,7 +119,7 @@ int OpenDir(const char* path, fuse_file_info* fi) {
 // The whole listing in one answer, each entry with its type, so that the
 // kernel hands out d_type as a local file system does.
 int ReadWholeListing(DIR* dir, void* buffer, fuse_fill_dir_t fill) {
-  rewinddir(dir);
+  if (!state.ignoreRewind) rewinddir(dir);
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
@@ -122,7 +137,7 @@ int ReadWholeListing(DIR* dir, void* buffer, fuse_fill_dir_t fill) {
 // handed out without them), so each part is read from where the last ended.
 int ReadListingWithAttributes(DIR* dir, off_t offset, void* buffer, fuse_fill_dir_t fill) {
   if (offset == 0) {
-    rewinddir(dir);
+    if (!state.ignoreRewind) rewinddir(dir);
   } else {
     seekdir(dir, offset);
   }
@@ -201,7 +216,8 @@ int Truncate(const char* path, off_t size, fuse_file_info* fi) {
 
 // Always by path: a directory's handle is a DIR*, not a descriptor.
 int SetTimes(const char* path, const timespec times[2], fuse_file_info*) {
-  Request("utimens", path);
+  Request("utimens", path, times[0].tv_nsec == UTIME_OMIT ? "atime-omitted" : nullptr);
+  if (state.dropAllTimes || (state.dropOmittedAtime && times[0].tv_nsec == UTIME_OMIT)) return 0;
   return Result(utimensat(state.sourceFd, Relative(path), times, AT_SYMLINK_NOFOLLOW));
 }
 
@@ -307,9 +323,14 @@ fuse_operations Operations() {
 }
 
 const fuse_opt kOptions[] = {
-    {"--xattrs=%s", offsetof(Options, xattrs), 0},        {"--delay-ms=%u", offsetof(Options, delayMs), 0},
-    {"--delay-us=%u", offsetof(Options, delayUs), 0},     {"--log=%s", offsetof(Options, log), 0},
-    {"--readdirplus", offsetof(Options, readdirPlus), 1}, FUSE_OPT_END,
+    {"--xattrs=%s", offsetof(Options, xattrs), 0},
+    {"--delay-ms=%u", offsetof(Options, delayMs), 0},
+    {"--delay-us=%u", offsetof(Options, delayUs), 0},
+    {"--log=%s", offsetof(Options, log), 0},
+    {"--readdirplus", offsetof(Options, readdirPlus), 1},
+    {"--ignore-rewind", offsetof(Options, ignoreRewind), 1},
+    {"--drop-times=%s", offsetof(Options, dropTimes), 0},
+    FUSE_OPT_END,
 };
 
 std::string source;
@@ -326,7 +347,7 @@ int Usage(const char* program, const char* problem) {
   std::fprintf(
       stderr,
       "%s: %s\nusage: %s [--xattrs=none|empty] [--delay-ms=N] [--delay-us=N] [--log=FILE] [--readdirplus] "
-      "SOURCE MOUNTPOINT "
+      "[--ignore-rewind] [--drop-times=atime-omitted|all] SOURCE MOUNTPOINT "
       "[-f] [-s] [-o max_threads=N]\n",
       program, problem, program);
   return 2;
@@ -343,6 +364,12 @@ int main(int argc, char* argv[]) {
   if (xattrs != "none" && xattrs != "empty") return Usage(argv[0], "--xattrs is none or empty");
   state.emptyXattrs = xattrs == "empty";
   state.readdirPlus = options.readdirPlus != 0;
+  state.ignoreRewind = options.ignoreRewind != 0;
+  const std::string dropTimes = options.dropTimes != nullptr ? options.dropTimes : "";
+  if (!dropTimes.empty() && dropTimes != "atime-omitted" && dropTimes != "all")
+    return Usage(argv[0], "--drop-times is atime-omitted or all");
+  state.dropOmittedAtime = dropTimes == "atime-omitted";
+  state.dropAllTimes = dropTimes == "all";
   state.delay = std::chrono::milliseconds(options.delayMs) + std::chrono::microseconds(options.delayUs);
   state.sourceFd = open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (state.sourceFd < 0) {

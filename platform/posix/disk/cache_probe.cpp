@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace velmaron {
@@ -23,15 +24,19 @@ std::int64_t Now() {
 }  // namespace
 
 bool AnswersFromCache(int dirFd) {
-  // The walk's own opening, its access time left alone where allowed; the
-  // copy shares its read position, which the walk's listing rewinds.
-  const int fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+  // The walk's own directory opened again, its access time left alone where
+  // allowed. Not a copy of the walk's descriptor: that would share its read
+  // position, and the walk reads its listing from the start without a
+  // rewind. The probe runs only on local file systems, where an open is no
+  // round trip.
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+  int fd = openat(dirFd, ".", kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = openat(dirFd, ".", kFlags);
   DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
   if (listing == nullptr) {
     if (fd >= 0) close(fd);
     return false;
   }
-  rewinddir(listing);
   // Only the entries' examinations are timed, which is what the threads
   // overlap: the first open and listing of a process pay for its own start
   // (memory, symbols) as well.

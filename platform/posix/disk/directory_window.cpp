@@ -70,13 +70,12 @@ bool DirectoryWindow::HoldAs(const Level& named, std::size_t share) {
   CloseAll();
   SizeWindow();
   // A copy of the held descriptor is that very directory, wherever it is now,
-  // and costs a share no request. It shares the listing's offset with the
-  // others, as every copy of a held directory does: a walk lists each
-  // directory once, on one thread.
+  // and costs a share no request. It shares the listing's offset with every
+  // other copy, so a listing is never read through it (see Unread).
   const int fd = WithDescriptor([&] { return fcntl(named.fd, F_DUPFD_CLOEXEC, 0); });
   heldError_ = fd < 0 ? errno : 0;
   if (fd < 0) return false;
-  PushOpened(fd, named.name, named.dev, named.ino);
+  PushOpened(fd, named.name, named.dev, named.ino, false);
   return true;
 }
 
@@ -89,8 +88,9 @@ std::size_t DirectoryWindow::OpenDescriptors() const {
   return openBelow_ + (!levels_.empty() && levels_[0].fd >= 0 ? 1 : 0);
 }
 
-void DirectoryWindow::OpenAt(std::size_t depth, int fd) {
+void DirectoryWindow::OpenAt(std::size_t depth, int fd, bool unread) {
   levels_[depth].fd = fd;
+  levels_[depth].unread = unread;
   if (depth == 0) return;
   ++openBelow_;
   lowestOpen_ = std::min(lowestOpen_, depth);
@@ -171,14 +171,15 @@ DirectoryWindow::Level* DirectoryWindow::LocateLevel(std::size_t depth, dev_t de
 DirectoryWindow::Level* DirectoryWindow::Push(int fd, std::string name) {
   struct stat st;
   if (const int error = StatOpened(fd, st); error != 0) return Fail(error);
-  return PushOpened(fd, std::move(name), st.st_dev, st.st_ino);
+  return PushOpened(fd, std::move(name), st.st_dev, st.st_ino, true);
 }
 
-DirectoryWindow::Level* DirectoryWindow::PushOpened(int fd, std::string name, dev_t dev, ino_t ino) {
+DirectoryWindow::Level* DirectoryWindow::PushOpened(int fd, std::string name, dev_t dev, ino_t ino,
+                                                    bool unread) {
   if (!levels_.empty()) path_ += '/';
   path_ += name;
   levels_.push_back(Level{std::move(name), path_.size(), -1, dev, ino, nullptr});
-  OpenAt(levels_.size() - 1, fd);
+  OpenAt(levels_.size() - 1, fd, unread);
   return &levels_.back();
 }
 
@@ -257,7 +258,7 @@ bool DirectoryWindow::EnsureOpen(std::size_t depth) {
   if (const auto held = HeldStill(depth)) {
     const int fd = WithDescriptor([&] { return fcntl(held->fd, F_DUPFD_CLOEXEC, 0); });
     if (fd >= 0) {
-      OpenAt(depth, fd);
+      OpenAt(depth, fd, false);
       TrimOpenLevels();
       return true;
     }
@@ -279,10 +280,33 @@ int DirectoryWindow::Reopen(std::size_t depth, std::size_t from, const char* nam
     close(fd);
     return ENOENT;
   }
-  OpenAt(depth, fd);
+  OpenAt(depth, fd, true);
   // Only the window is held, never the whole way.
   TrimOpenLevels();
   return 0;
+}
+
+// A listing read through a copy of another descriptor would start wherever
+// the last reader of any copy left off, and a rewind is no cure: a share's
+// client need not honour one (smbnetfs answers it with an empty listing). So
+// a level read before, or held through a copy, opens "." of its own.
+bool DirectoryWindow::Unread(std::size_t depth) {
+  Level& level = levels_[depth];
+  if (level.unread) return true;
+  const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[depth].fd, ".", false); });
+  if (fd < 0) {
+    Fail(errno);
+    return false;
+  }
+  if (!SameDirectory(fd, level.dev, level.ino)) {
+    close(fd);
+    Fail(ENOENT);
+    return false;
+  }
+  close(level.fd);
+  level.fd = fd;
+  level.unread = true;
+  return true;
 }
 
 // ".." of an open child is its parent.

@@ -39,6 +39,9 @@ class DirectoryWindow {
     dev_t dev = 0;
     ino_t ino = 0;
     std::shared_ptr<const Listing> listing;  // read once, while the level stays on the way
+    // Nothing has been read through fd, and no other descriptor shares its
+    // offset: its listing can be read from the start without a rewind.
+    bool unread = false;
   };
 
   // Descriptors a walk needs besides its window: the named directory, the copy
@@ -76,6 +79,11 @@ class DirectoryWindow {
   // dev and ino (a search goes back to its own directory this way, without a
   // path). Null with Error() set when it is not there or cannot be opened.
   Level* LocateLevel(std::size_t depth, dev_t dev, ino_t ino);
+  // Gives the level at depth, open, a descriptor whose listing can be read
+  // from the start: its own, when the one it has is a copy of another's or
+  // has been read through. False with Error() set when it cannot be opened
+  // again as the same directory.
+  bool Unread(std::size_t depth);
   // The depth of a level returned by Locate or LocateLevel.
   std::size_t DepthOf(const Level& level) const { return static_cast<std::size_t>(&level - levels_.data()); }
   // The level at depth as its parent knows it, the key of the walk's hold.
@@ -118,13 +126,13 @@ class DirectoryWindow {
   bool ReopenFromChild(std::size_t depth);
   bool ReopenFromAncestor(std::size_t depth);
   void PopTo(std::size_t depth);
-  void OpenAt(std::size_t depth, int fd);
+  void OpenAt(std::size_t depth, int fd, bool unread);
   void CloseAt(std::size_t depth);
   void CloseAll();
   void TrimOpenLevels();
   bool NarrowWindow();
   Level* Push(int fd, std::string name);
-  Level* PushOpened(int fd, std::string name, dev_t dev, ino_t ino);
+  Level* PushOpened(int fd, std::string name, dev_t dev, ino_t ino, bool unread);
   Level* Fail(int error);
 
   std::size_t maxOpenLevels_;

@@ -35,6 +35,25 @@ std::size_t FreeSlot(std::vector<Slot>& slots, IsFree isFree) {
   return slot;
 }
 
+// A named plain file is held by an O_PATH descriptor, which futimens does not
+// take: it is set through /proc, which needs no more than ownership; where
+// /proc is not mounted, through a descriptor opened on its name and found to
+// be the file held, never by the name alone.
+int ApplyToPlainFile(int pathFd, const std::string& path, const timespec times[2]) {
+  const std::string viaProc = "/proc/self/fd/" + std::to_string(pathFd);
+  if (utimensat(AT_FDCWD, viaProc.c_str(), times, 0) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat held;
+  struct stat opened;
+  int error = fd < 0 ? errno : 0;
+  if (error == 0 && (fstat(pathFd, &held) != 0 || fstat(fd, &opened) != 0)) error = errno;
+  if (error == 0 && (held.st_dev != opened.st_dev || held.st_ino != opened.st_ino)) error = ENOENT;
+  if (error == 0 && futimens(fd, times) != 0) error = errno;
+  if (fd >= 0) close(fd);
+  return error;
+}
+
 }  // namespace
 
 PosixDisk::PosixDisk(std::size_t maxOpenLevels) : window_(maxOpenLevels) {}
@@ -119,14 +138,26 @@ int PosixDisk::OpenNamedPlainFile(const std::string& path) {
   return fd;
 }
 
-// The listing of the level just located as path.
+// The listing of the level just located as path: read once in a walk, by
+// whichever thread searches the directory first, and taken from the walk's
+// hold by the one that sets it.
 bool PosixDisk::ReadListing(Level& level, const std::string& path) {
-  // Read straight through the level's descriptor: fdopendir's fstat is a
-  // getattr round trip on a share without attribute cache.
-  if (lseek(level.fd, 0, SEEK_SET) < 0) {
-    Fail(errno);
+  const std::size_t depth = window_.DepthOf(level);
+  if (held_) {
+    const auto held = held_->Find(window_.KeyOf(depth));
+    if (held && held->dev == level.dev && held->ino == level.ino && held->listing) {
+      level.listing = held->listing;
+      return true;
+    }
+  }
+  // Read straight through a descriptor of the level's own, from its start:
+  // fdopendir's fstat is a getattr round trip on a share without attribute
+  // cache.
+  if (!window_.Unread(depth)) {
+    Fail(window_.Error());
     return false;
   }
+  level.unread = false;
   auto listing = std::make_shared<Listing>();
   // A disk serves one thread: one buffer for all its listings.
   if (listingBuffer_.empty()) listingBuffer_.resize(kListingBufferBytes);
@@ -147,8 +178,7 @@ bool PosixDisk::ReadListing(Level& level, const std::string& path) {
     }
   }
   level.listing = std::move(listing);
-  if (held_)
-    held_->Keep(window_.KeyOf(window_.DepthOf(level)), level.fd, level.dev, level.ino, level.listing);
+  if (held_) held_->Keep(window_.KeyOf(depth), level.fd, level.dev, level.ino, level.listing);
   return true;
 }
 
@@ -331,16 +361,23 @@ int PosixDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
   const Handle& open = *found;
   // No date fails before anything is touched.
   if (!moment.HasDate()) return Fail(EINVAL);
-  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<std::time_t>(moment.Whole), 0}};
+  const auto seconds = static_cast<std::time_t>(moment.Whole);
+  int error = 0;
   if (open.pathFd >= 0) {
-    const std::string viaProc = "/proc/self/fd/" + std::to_string(open.pathFd);
-    if (utimensat(AT_FDCWD, viaProc.c_str(), times, 0) == 0) return 0;
-    if (errno != ENOENT) return Fail(errno);
-    return utimensat(AT_FDCWD, open.path.c_str(), times, 0) == 0 ? 0 : Fail(errno);
+    struct stat held;
+    if (const int identityError = IdentityOf(open.pathFd, held); identityError != 0)
+      return Fail(identityError);
+    error = timeSetting_.Set(open.pathFd, held.st_dev, seconds, [&open](const timespec times[2]) {
+      return ApplyToPlainFile(open.pathFd, open.path, times);
+    });
+  } else if (Level* level = Locate(open.path)) {
+    const int fd = level->fd;
+    error = timeSetting_.Set(fd, level->dev, seconds,
+                             [fd](const timespec times[2]) { return futimens(fd, times) == 0 ? 0 : errno; });
+  } else {
+    return lastError_;
   }
-  Level* level = Locate(open.path);
-  if (level == nullptr) return lastError_;
-  return futimens(level->fd, times) == 0 ? 0 : Fail(errno);
+  return error == 0 ? 0 : Fail(error);
 }
 
 void PosixDisk::CloseHandle(THandle handle) {

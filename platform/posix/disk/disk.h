@@ -16,6 +16,7 @@
 #include "platform/posix/disk/entry_stat.h"
 #include "platform/posix/disk/entry_stat_pool.h"
 #include "platform/posix/disk/held_directories.h"
+#include "platform/posix/disk/time_setting.h"
 #include "platform/posix/disk/windows_attributes.h"
 
 namespace velmaron {
@@ -99,6 +100,7 @@ class PosixDisk : public DiskInterface {
   std::vector<char> listingBuffer_;
   WindowsAttributes windowsAttributes_;
   FuseDevices fuseDevices_;
+  TimeSetting timeSetting_{fuseDevices_};
   int lastError_ = 0;
   bool stayOnFileSystem_ = false;
   // What the worker disks of one walk share: the pool that examines a
@@ -109,6 +111,7 @@ class PosixDisk : public DiskInterface {
     std::shared_ptr<HeldDirectories> held;
   };
   WorkerShares SharesFor(std::size_t workers, std::size_t forHeld);
+  void HandOverNamedListing(HeldDirectories& held);
 
   // A worker disk's own hold on what its walk shares.
   std::shared_ptr<EntryStatPool> statPool_;

@@ -49,6 +49,14 @@ int IdentityOf(int fd, struct stat& st) {
   return fstat(fd, &st) == 0 ? 0 : errno;
 }
 
+int HeldLastWriteTime(int fd, timespec& time) {
+  struct stat st;
+  std::optional<int> error = StatxAsStat(fd, "", AT_EMPTY_PATH, STATX_MTIME, st);
+  if (!error) error = fstat(fd, &st) == 0 ? 0 : errno;
+  if (*error == 0) time = st.st_mtim;
+  return *error;
+}
+
 bool FuseDevices::Contains(dev_t dev) {
   const auto found = known_.find(dev);
   if (found != known_.end()) return found->second;

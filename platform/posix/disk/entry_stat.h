@@ -22,6 +22,11 @@ int StatEntry(int dirFd, const char* name, bool fromLookup, struct stat& st);
 // asked: on a share with no attribute cache an fstat is a round trip.
 int IdentityOf(int fd, struct stat& st);
 
+// The last-write time the kernel holds for an open descriptor into time: 0,
+// else errno. The file system is not asked where the kernel can answer: right
+// after a setting, this is what the file system answered to it.
+int HeldLastWriteTime(int fd, timespec& time);
+
 // Whether devices are FUSE mounts, each read once from the mount table; where
 // the table cannot be read the answer is no, and every lstat asks the file
 // system.

@@ -30,6 +30,18 @@ PosixDisk::WorkerShares PosixDisk::SharesFor(std::size_t workers, std::size_t fo
   return shares;
 }
 
+// The workers reach the named directory through copies of this disk's
+// descriptor, which share its offset: it is listed here, once, from the
+// start, and they take the listing from the hold. One that cannot be read
+// now is read by the worker that searches it, which reports why.
+void PosixDisk::HandOverNamedListing(HeldDirectories& held) {
+  const HeldKey key = window_.KeyOf(0);
+  if (held.Find(key)) return;
+  Level* named = window_.LocateLevel(0, window_.Named()->dev, window_.Named()->ino);
+  if (named == nullptr || (!named->listing && !ReadListing(*named, named->name))) return;
+  held.Keep(key, named->fd, named->dev, named->ino, named->listing);
+}
+
 std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, std::size_t workers) {
   const DirectoryWindow::Level* named = window_.Named();
   if (named == nullptr || named->name != root) return nullptr;
@@ -42,6 +54,7 @@ std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, st
   auto disk = std::make_unique<PosixDisk>(window_.MaxOpenLevels());
   if (!disk->window_.HoldAs(*named, share)) return nullptr;
   WorkerShares shares = SharesFor(workers, forHeld);
+  HandOverNamedListing(*shares.held);
   disk->statPool_ = std::move(shares.statPool);
   disk->held_ = std::move(shares.held);
   disk->window_.ShareHeld(disk->held_);

@@ -1,0 +1,43 @@
+// Setting a last-write time so that it is known to have taken. A local file
+// system keeps what it accepts; a FUSE client may answer a setting with
+// success and keep nothing (smbnetfs drops a time given with the access time
+// omitted), so there the time is read back from what the kernel holds after
+// the answer, which costs no request, and given again with the access time
+// where it was dropped.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
+#include <functional>
+#include <set>
+
+#include "platform/posix/disk/entry_stat.h"
+
+namespace velmaron {
+
+// Applies times (access, last-write; either may be UTIME_OMIT) to what the
+// setting is about: 0, else errno.
+using ApplyTimes = std::function<int(const timespec times[2])>;
+
+class TimeSetting {
+ public:
+  explicit TimeSetting(FuseDevices& fuse) : fuse_(fuse) {}
+
+  // Sets the last-write time of what fd (on device dev) is open on to
+  // `seconds` through apply (futimens on fd where fd may be written through),
+  // the access time left as it is: 0, errno, or kTimeNotKept when the file
+  // system answered but did not keep it.
+  int Set(int fd, dev_t dev, std::time_t seconds, const ApplyTimes& apply);
+
+ private:
+  int SetOnce(int fd, std::time_t seconds, bool withAccessTime, const ApplyTimes& apply);
+
+  FuseDevices& fuse_;
+  // Devices whose client drops a last-write time given without the access
+  // time: found at their first setting, then given both at once.
+  std::set<dev_t> needAccessTime_;
+};
+
+}  // namespace velmaron
