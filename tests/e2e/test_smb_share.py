@@ -1,8 +1,8 @@
 """End-to-end: a tree on a real SMB share (Samba's server, mounted with
 smbnetfs) ends with the very times the same tree gets on a local disk, as
-the server keeps them, at every thread count, and the run says what a run on
-the local disk says. The share is brought up once for the class
-(smb_share.py)."""
+the server keeps them, at every thread count, and the run writes what a run
+on the local disk writes, byte for byte, in the same order. The share is
+brought up once for the class (smb_share.py)."""
 import os
 import random
 import shutil
@@ -51,10 +51,6 @@ def make_tree(top, seed=7, folders=150, files=450):
     for folder in sorted(dirs, key=lambda d: -d.count("/")):
         set_mtime(os.path.join(os.path.dirname(top), folder), rng.randint(local(1990, 1, 1), local(2020, 1, 1)))
     return dirs
-
-
-def sorted_lines(data):
-    return sorted(data.splitlines())
 
 
 @unittest.skipIf(WINDOWS, "smbnetfs is a Linux FUSE client")
@@ -112,8 +108,8 @@ class SmbShareThroughSmbnetfs(unittest.TestCase):
                 # every old time, or loses one more, cannot pass for it.
                 self.assertNotEqual(local_times, before)
                 self.assertEqual(on_disk.code, code, on_disk.err)
-                self.assertEqual((on_share.code, on_share.out, sorted_lines(on_share.err)),
-                                 (on_disk.code, on_disk.out, sorted_lines(on_disk.err)))
+                self.assertEqual((on_share.code, on_share.out, on_share.err),
+                                 (on_disk.code, on_disk.out, on_disk.err))
                 changed = {rel: t for rel, t in server_times.items() if t != local_times[rel]}
                 self.assertEqual(changed, {}, "%d of %d folders on the server are not at the local run's time"
                                  % (len(changed), len(self.folders)))
@@ -125,8 +121,8 @@ class SmbShareThroughSmbnetfs(unittest.TestCase):
                     "list-%d" % number, options + jobs)
                 self.assertEqual(local_times, before)
                 self.assertEqual(len(on_disk.out.splitlines()), len(self.folders) - self.hidden_folders())
-                self.assertEqual((on_share.code, on_share.out, sorted_lines(on_share.err)),
-                                 (on_disk.code, on_disk.out, sorted_lines(on_disk.err)))
+                self.assertEqual((on_share.code, on_share.out, on_share.err),
+                                 (on_disk.code, on_disk.out, on_disk.err))
                 self.assertEqual(server_times, before)
 
     def hidden_folders(self):
