@@ -8,6 +8,7 @@ packages=(cmake ninja-build g++ libgtest-dev python3 locales-all
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
           man-db groff-base dpkg-dev lintian icoutils util-linux faketime
           ntfs-3g attr time fuse3 libfuse3-dev pkg-config debhelper bash-completion fish zsh strace
+          samba smbnetfs iproute2
           reprotest diffoscope-minimal blhc autopkgtest stress-ng)
 missing=()
 for p in "${packages[@]}"; do
