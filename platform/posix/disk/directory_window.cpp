@@ -262,7 +262,10 @@ bool DirectoryWindow::EnsureOpen(std::size_t depth) {
       return true;
     }
   }
-  if (depth + 1 < levels_.size() && ReopenFromChild(depth)) return true;
+  if (depth + 1 < levels_.size() && ReopenFromChild(depth)) {
+    TrimOpenLevels();
+    return true;
+  }
   return ReopenFromAncestor(depth);
 }
 
@@ -270,7 +273,9 @@ bool DirectoryWindow::EnsureOpen(std::size_t depth) {
 // provided it is still the directory we entered: a tree moved meanwhile is
 // caught by the identity check. 0, else the reason (ENOENT for another
 // directory). `from` is looked up at each try, since a narrower window may
-// have closed levels in between.
+// have closed levels in between. The window is the caller's to trim: on the
+// way back up the child goes next, and a window of one level would otherwise
+// close the parent just reopened, leaving it to be reached from the top.
 int DirectoryWindow::Reopen(std::size_t depth, std::size_t from, const char* name) {
   Level& level = levels_[depth];
   const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[from].fd, name, false); });
@@ -280,8 +285,6 @@ int DirectoryWindow::Reopen(std::size_t depth, std::size_t from, const char* nam
     return ENOENT;
   }
   OpenAt(depth, fd);
-  // Only the window is held, never the whole way.
-  TrimOpenLevels();
   return 0;
 }
 
@@ -302,6 +305,8 @@ bool DirectoryWindow::ReopenFromAncestor(std::size_t depth) {
       Fail(error);
       return false;
     }
+    // Only the window is held, never the whole way.
+    TrimOpenLevels();
   }
   return true;
 }
