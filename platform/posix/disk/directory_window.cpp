@@ -226,11 +226,14 @@ void DirectoryWindow::JumpAlongHeld(const std::string& path) {
 // is still open. A worker's next directory may lie anywhere: a level it
 // passes is reopened only when it is used (from the walk's hold, or its
 // nearest open ancestor), a request to a share saved for every one it never
-// uses again.
+// uses again; but the level it goes up to is used at once, and is reopened
+// from its child unless the walk holds it: from its nearest open ancestor,
+// a chain would cost a request a level for every level.
 void DirectoryWindow::PopTo(std::size_t depth) {
   while (levels_.size() > depth + 1) {
     const std::size_t below = levels_.size() - 2;
-    if (levels_[below].fd < 0 && !shared_) ReopenFromChild(below);
+    const bool usedNext = !shared_ || (below == depth && !HeldStill(below));
+    if (levels_[below].fd < 0 && usedNext) ReopenFromChild(below);
     CloseAt(levels_.size() - 1);
     levels_.pop_back();
   }
