@@ -142,7 +142,8 @@ class DescriptorLimits(unittest.TestCase):
             for jobs, options in JOBS.items():
                 stale, whole, full, took = tree.full_run(options)
                 self.assertEqual((whole.code, whole.err), (0, b""), name)
-                for descriptors in range(5, 13):
+                # At 28 and 44 workers have descriptors of their own, a window of a few levels each.
+                for descriptors in list(range(5, 13)) + [28, 44]:
                     with self.subTest(tree=name, jobs=jobs, ulimit_n=descriptors):
                         tree.reset()
                         try:
