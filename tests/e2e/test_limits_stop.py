@@ -18,7 +18,6 @@ LEAF_TIME = local(1995, 1, 3)
 # it can be given: a parent set from a subdirectory that was not settled
 # takes that subdirectory's old time, which is no time either could hold.
 STALE_BASE = local(1990, 1, 1)
-MIB = 1 << 20
 
 
 def each_level(top):
@@ -178,22 +177,41 @@ class OutOfMemoryWithManyThreads(unittest.TestCase):
         cls.addClassCleanup(subprocess.run, ["rm", "-rf", cls.root])
         cls.tree = TreeTimes(os.path.join(cls.root, "T"), 2000, 200, 100, True)
 
+    def walk(self, kib):
+        self.tree.reset()
+        return run([self.tree.top, "/S"] + JOBS["32"], preexec_fn=limited(address_space=kib << 10))
+
     def test_what_is_set_holds_the_full_runs_time(self):
         stale, whole, full, _ = self.tree.full_run(JOBS["1"])
         # The empty directories are not set, and say so.
         self.assertEqual(whole.code, 1)
-        for mib in LIMITS_MIB:
-            with self.subTest(ulimit_v_mib=mib):
-                self.tree.reset()
-                r = run([self.tree.top, "/S"] + JOBS["32"], preexec_fn=limited(address_space=mib * MIB))
+
+        def whole_run(kib):
+            r = self.walk(kib)
+            return r.code == 1 and b"memory" not in r.err and b"bad_alloc" not in r.err and self.tree.read() == full
+
+        # Where memory runs out depends on the system's libraries: the sweep
+        # ends at the least limit (found to a MiB) under which the walk ends,
+        # and covers the 6 MiB below it, where it runs out part-way.
+        low, high = 16 << 10, 128 << 10
+        self.assertTrue(whole_run(high), "no whole walk even with 128 MiB")
+        while high - low > 1024:
+            mid = (low + high) // 2 // 1024 * 1024
+            low, high = (low, mid) if whole_run(mid) else (mid, high)
+        ran_out = 0
+        for kib in range(high - 16 * STEP_KIB, high, STEP_KIB):
+            with self.subTest(ulimit_v_kib=kib):
+                r = self.walk(kib)
                 self.assertGreaterEqual(r.code, 0, f"killed by signal {-r.code}: {r.err[-300:]!r}")
                 self.assertEqual(r.code, 1)
                 self.assertEqual(self.tree.wrong(stale, full), {})
                 # In plain words, wherever memory ran out.
                 self.assertNotIn(b"bad_alloc", r.err)
+                ran_out += b"out of memory" in r.err
+        self.assertGreater(ran_out, 0, "memory never ran out in the sweep")
 
 
-LIMITS_MIB = [16, 20, 24, 28, 32]
+STEP_KIB = 384
 
 
 if __name__ == "__main__":
