@@ -121,8 +121,10 @@ JOBS = {"1": ["--jobs", "1"], "default": [], "4": ["--jobs", "4"], "32": ["--job
 
 @unittest.skipIf(WINDOWS, "ulimit")
 class DescriptorLimits(unittest.TestCase):
-    """ulimit -n 5 to 12, too few for the window of open levels a walk
-    keeps at first, and at 5 too few to walk below the second level at all."""
+    """ulimit -n 5 to 12, where the walk runs on one thread whatever --jobs
+    asks and keeps a window of one or two open levels (at 5 it cannot go
+    below the named directory's subdirectories at all), and two limits that
+    leave workers a few levels each."""
 
     @classmethod
     def setUpClass(cls):
@@ -141,15 +143,16 @@ class DescriptorLimits(unittest.TestCase):
             for jobs, options in JOBS.items():
                 stale, whole, full, took = tree.full_run(options)
                 self.assertEqual((whole.code, whole.err), (0, b""), name)
-                # At 28 and 44 workers have descriptors of their own, a window of a few levels each.
-                for descriptors in list(range(5, 13)) + [28, 44]:
+                # At 30 and 64 two and four workers have descriptors of their own,
+                # a window of a few levels each.
+                for descriptors in list(range(5, 13)) + [30, 64]:
                     with self.subTest(tree=name, jobs=jobs, ulimit_n=descriptors):
                         tree.reset()
                         try:
                             # Linear in the depth: a level reopened from the
                             # top each time took the chain some 300 times as long.
                             r = run([tree.top, "/S"] + options, preexec_fn=limited(descriptors),
-                                    timeout=10 * took + 10)
+                                    timeout=10 * took + 3)
                         except subprocess.TimeoutExpired:
                             self.fail(f"not done in 10 times the unlimited run's {took:.2f} s")
                         self.assertEqual(tree.wrong(stale, full), {})
