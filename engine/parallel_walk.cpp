@@ -244,6 +244,9 @@ std::optional<Task> ParallelWalk::Complete(const Task& task, const std::optional
     parent->settledChildren->Add(node.name, *setTo);
   }
   node.settled = true;
+  // A subdirectory that was not settled leaves its parent no time to trust:
+  // the parent is never set, and the walk ends at the subdirectory.
+  if (node.error && parent != nullptr && !parent->error) parent->error = node.error;
   while (!inWindow_.empty() && inWindow_.front()->settled && !inWindow_.front()->error) inWindow_.pop_front();
   const bool parentReady = parent != nullptr && --parent->unsettledChildren == 0;
   WidenWindow(parentReady ? parent : nullptr);

@@ -29,6 +29,7 @@ class PreviewDisk : public DiskInterface {
   std::uint32_t NoDateError() const override { return real_.NoDateError(); }
   std::uint32_t LastError() const override;
   std::string ErrorText(std::uint32_t code) const override { return real_.ErrorText(code); }
+  bool IsResourceLimit(std::uint32_t code) const override { return real_.IsResourceLimit(code); }
   void CloseHandle(THandle handle) override { real_.CloseHandle(handle); }
 
  private:

@@ -4,6 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "engine/walk_limit.h"
+
 namespace velmaron {
 namespace {
 
@@ -66,6 +68,14 @@ std::string Reason(const DiskInterface& disk, std::uint32_t code) {
   return disk.ErrorText(code);
 }
 
+// A limit the process ran into says nothing of the directory: the walk ends
+// here, as at an entry time it cannot read, and sets nothing whose time
+// depends on what it could not read.
+void StopAtLimit(const DiskInterface& disk, const std::string& dir, std::uint32_t code) {
+  if (code != 0 && disk.IsResourceLimit(code))
+    throw WalkLimitReached(dir, Reason(disk, code) + "; the walk ends here");
+}
+
 }  // namespace
 
 // Down and back up the tree with one path, one open search a level and no
@@ -114,8 +124,10 @@ int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<
 std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                                        int searchError, bool Newest, const std::optional<TMoment>& Given,
                                        SettledTimes* settled) {
+  if (searchError > 0) StopAtLimit(disk, Dir, static_cast<std::uint32_t>(searchError));
   const THandle handle = disk.OpenDirectory(Dir);
   if (!IsValidHandle(handle)) {
+    StopAtLimit(disk, Dir, disk.LastError());
     out.Unreachable(Dir, Reason(disk, disk.LastError()));
     return std::nullopt;
   }
@@ -130,6 +142,7 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
     // Entries that could not all be examined leave no time to trust: the
     // directory keeps its own, and the number says why, not merely "no date".
     const auto code = static_cast<std::uint32_t>(entryError);
+    StopAtLimit(disk, Dir, code);
     out.NotSet(Dir, code, Reason(disk, code) + "; time kept");
     return std::nullopt;
   }
@@ -140,6 +153,7 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
       T.HasDate() && out.ListsEachDirectory() && disk.GetLastWriteTime(handle).Exact == now.Exact;
   if (disk.SetLastWriteTime(handle, T) > 0) {
     const std::uint32_t code = disk.LastError();
+    if (T.HasDate()) StopAtLimit(disk, Dir, code);
     std::string reason = Reason(disk, code);
     if (!T.HasDate()) {
       reason = !Given ? "no visible entry to take a time from; time kept"

@@ -1,6 +1,7 @@
 // The program's entry: the platform hands over its arguments, settings,
 // console and file system, and the front end does the rest.
 #include <exception>
+#include <new>
 
 #include "front/run_program.h"
 #include "platform/host.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     const int code = RunProgram(host);
     console->Flush();
     return code;
+  } catch (const std::bad_alloc&) {
+    if (console) console->Flush();
+    ReportUnhandled("out of memory");
   } catch (const std::exception& e) {
     // Whatever standard output still holds goes out before the report.
     if (console) console->Flush();

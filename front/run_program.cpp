@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/walk_limit.h"
 #include "front/invalid_stamp.h"
 #include "front/options.h"
 #include "front/usage_screen.h"
@@ -91,6 +92,9 @@ int RunProgram(ProgramHost& host) {
   } catch (const EConvertError&) {
     ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText);
     return kExitUnusable;
+  } catch (const WalkLimitReached& limit) {
+    diagnostics.Report(limit.Path(), limit.Reason());
+    return kExitFailed;
   } catch (const UnreadableInput& input) {
     diagnostics.Report("standard input", host.Disk.ErrorText(input.code));
     return kExitUnusable;

@@ -110,6 +110,13 @@ class DiskInterface {
   virtual std::uint32_t LastError() const = 0;
   // The system's words for an error code, without a closing full stop.
   virtual std::string ErrorText(std::uint32_t code) const = 0;
+  // Whether the code says the process or the system ran out of something
+  // (memory, descriptors): what could not be read may be readable, so a walk
+  // stops there rather than pass it over as one the user may not read.
+  virtual bool IsResourceLimit(std::uint32_t code) const {
+    (void)code;
+    return false;
+  }
   // Releases an open handle.
   virtual void CloseHandle(THandle handle) = 0;
   // From now on a subdirectory on another file system than the named

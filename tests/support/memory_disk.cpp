@@ -152,6 +152,7 @@ std::string MemoryDisk::ErrorText(std::uint32_t code) const {
   switch (code) {
     case kNotFound: return "The system cannot find the path specified";
     case kAccessDenied: return "Access is denied";
+    case kTooManyOpenFiles: return "The system cannot open the file";
     case kNoDate: return "The parameter is incorrect";
     default: return "error " + std::to_string(code);
   }

@@ -61,6 +61,9 @@ class MemoryDisk : public DiskInterface {
   std::uint32_t NoDateError() const override { return kNoDate; }
   std::uint32_t LastError() const override { return lastError_; }
   std::string ErrorText(std::uint32_t code) const override;
+  bool IsResourceLimit(std::uint32_t code) const override {
+    return code == kTooManyOpenFiles || code == kNotEnoughMemory;
+  }
   void CloseHandle(THandle handle) override;
   void OpenNamed(const std::string& dir) override { openedNamed_.push_back(dir); }
   bool NamedIsFileSystemRoot() const override {
@@ -71,6 +74,8 @@ class MemoryDisk : public DiskInterface {
   static constexpr std::uint32_t kNoDate = 87;
   static constexpr std::uint32_t kNotFound = 3;
   static constexpr std::uint32_t kAccessDenied = 5;
+  static constexpr std::uint32_t kTooManyOpenFiles = 4;
+  static constexpr std::uint32_t kNotEnoughMemory = 8;
 
  private:
   class MemoryListing;

@@ -27,6 +27,7 @@ class SharedDisk : public DiskInterface {
   std::uint32_t NoDateError() const override;
   std::uint32_t LastError() const override { return lastError_; }
   std::string ErrorText(std::uint32_t code) const override;
+  bool IsResourceLimit(std::uint32_t code) const override { return disk_.IsResourceLimit(code); }
   void CloseHandle(THandle handle) override;
 
  private:

@@ -227,11 +227,14 @@ void DirectoryWindow::JumpAlongHeld(const std::string& path) {
 // is still open. A worker's next directory may lie anywhere: a level it
 // passes is reopened only when it is used (from the walk's hold, or its
 // nearest open ancestor), a request to a share saved for every one it never
-// uses again.
+// uses again; but the level it goes up to is used at once, and is reopened
+// from its child unless the walk holds it: from its nearest open ancestor,
+// a chain would cost a request a level for every level.
 void DirectoryWindow::PopTo(std::size_t depth) {
   while (levels_.size() > depth + 1) {
     const std::size_t below = levels_.size() - 2;
-    if (levels_[below].fd < 0 && !shared_) ReopenFromChild(below);
+    const bool usedNext = !shared_ || (below == depth && !HeldStill(below));
+    if (levels_[below].fd < 0 && usedNext) ReopenFromChild(below);
     CloseAt(levels_.size() - 1);
     levels_.pop_back();
   }
@@ -263,7 +266,10 @@ bool DirectoryWindow::EnsureOpen(std::size_t depth) {
       return true;
     }
   }
-  if (depth + 1 < levels_.size() && ReopenFromChild(depth)) return true;
+  if (depth + 1 < levels_.size() && ReopenFromChild(depth)) {
+    TrimOpenLevels();
+    return true;
+  }
   return ReopenFromAncestor(depth);
 }
 
@@ -271,7 +277,9 @@ bool DirectoryWindow::EnsureOpen(std::size_t depth) {
 // provided it is still the directory we entered: a tree moved meanwhile is
 // caught by the identity check. 0, else the reason (ENOENT for another
 // directory). `from` is looked up at each try, since a narrower window may
-// have closed levels in between.
+// have closed levels in between. The window is the caller's to trim: on the
+// way back up the child goes next, and a window of one level would otherwise
+// close the parent just reopened, leaving it to be reached from the top.
 int DirectoryWindow::Reopen(std::size_t depth, std::size_t from, const char* name) {
   Level& level = levels_[depth];
   const int fd = WithDescriptor([&] { return OpenDirectoryAt(levels_[from].fd, name, false); });
@@ -281,8 +289,6 @@ int DirectoryWindow::Reopen(std::size_t depth, std::size_t from, const char* nam
     return ENOENT;
   }
   OpenAt(depth, fd, true);
-  // Only the window is held, never the whole way.
-  TrimOpenLevels();
   return 0;
 }
 
@@ -326,6 +332,8 @@ bool DirectoryWindow::ReopenFromAncestor(std::size_t depth) {
       Fail(error);
       return false;
     }
+    // Only the window is held, never the whole way.
+    TrimOpenLevels();
   }
   return true;
 }

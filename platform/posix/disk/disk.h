@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ class PosixDisk : public DiskInterface {
   std::uint32_t NoDateError() const override;
   std::uint32_t LastError() const override;
   std::string ErrorText(std::uint32_t code) const override;
+  bool IsResourceLimit(std::uint32_t code) const override {
+    return code == EMFILE || code == ENFILE || code == ENOMEM;
+  }
   void CloseHandle(THandle handle) override;
   void StayOnFileSystem() override { stayOnFileSystem_ = true; }
   void OpenNamed(const std::string& dir) override { window_.Hold(dir); }

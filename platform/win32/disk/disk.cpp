@@ -201,6 +201,11 @@ class Win32Disk final : public DiskInterface {
     return message.empty() ? "system error " + std::to_string(code) : message;
   }
 
+  bool IsResourceLimit(std::uint32_t code) const override {
+    return code == ERROR_TOO_MANY_OPEN_FILES || code == ERROR_NOT_ENOUGH_MEMORY ||
+           code == ERROR_OUTOFMEMORY || code == ERROR_NO_SYSTEM_RESOURCES;
+  }
+
   void CloseHandle(THandle handle) override {
     if (handle > 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle));
   }
