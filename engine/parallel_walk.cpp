@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <new>
 #include <queue>
 #include <vector>
 
@@ -83,6 +84,7 @@ class ParallelWalk {
   void WakeFor(const Task& task, std::size_t queuedBefore);
   std::optional<Task> Complete(const Task& task, const std::optional<TMoment>& setTo);
   std::optional<Task> SettleIfReady(WalkNode& node);
+  std::exception_ptr Caught() const;
   void WidenWindow(const WalkNode* followedUp = nullptr);
   struct Reported;
   void Enter(WalkNode& node, const std::string& path, std::vector<Reported>& way);
@@ -109,6 +111,11 @@ class ParallelWalk {
   // What a worker could not record (memory ran out under the lock): the walk
   // ends with it, since a task it lost would be waited for in vain.
   std::exception_ptr failure_;
+  // Memory running out is one fact however many directories it strikes,
+  // made while there is memory: an exception kept for each of thousands
+  // would use up the reserve the run-time library throws from, and the
+  // process would abort.
+  const std::exception_ptr outOfMemory_ = std::make_exception_ptr(std::bad_alloc());
   // The window: its directories in order from the first not yet set, and
   // where the next one is to be found: `next` itself, or (descending) the
   // first directory set within `next`'s subtree, once the way down is searched.
@@ -188,14 +195,14 @@ std::optional<TMoment> ParallelWalk::Run(const Task& task, DiskInterface& disk, 
       node.searchError = ListSubdirectories(disk, at, names);
     }
   } catch (...) {
-    node.error = std::current_exception();
+    node.error = Caught();
   }
   if (task.settle) {
     try {
       node.reports = std::make_unique<RecordedEvents>();
       node.reports->Swap(scratch);
     } catch (...) {
-      if (!node.error) node.error = std::current_exception();
+      if (!node.error) node.error = Caught();
     }
     return setTo;
   }
@@ -213,7 +220,7 @@ std::optional<TMoment> ParallelWalk::Run(const Task& task, DiskInterface& disk, 
   } catch (...) {
     // Memory ran out: the subdirectories noted so far are walked, then the
     // walk ends here.
-    if (!node.error) node.error = std::current_exception();
+    if (!node.error) node.error = Caught();
   }
   return std::nullopt;
 }
@@ -251,6 +258,18 @@ std::optional<Task> ParallelWalk::Complete(const Task& task, const std::optional
   const bool parentReady = parent != nullptr && --parent->unsettledChildren == 0;
   WidenWindow(parentReady ? parent : nullptr);
   return parentReady ? SettleIfReady(*parent) : std::nullopt;
+}
+
+// The exception being handled, to be kept with a directory until the output
+// reaches it.
+std::exception_ptr ParallelWalk::Caught() const {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return outOfMemory_;
+  } catch (...) {
+    return std::current_exception();
+  }
 }
 
 // A directory is set once it is searched, its subdirectories are settled and
