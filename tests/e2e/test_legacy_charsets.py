@@ -43,7 +43,10 @@ class LegacyCharsets(TreeCase):
     def assertOnlyText(self, data, codec, single_byte):
         if single_byte:
             self.assertFalse(any(0x80 <= b <= 0x9F for b in data), data)
-        text = data.decode(codec)  # strict: a byte that makes no character fails
+        try:
+            text = data.decode(codec)
+        except UnicodeDecodeError as error:
+            self.fail("a byte that makes no character in %s: %s in %r" % (codec, error, data))
         unshown = [c for c in text if c not in "\n" and (unicodedata.category(c) == "Cc" or ord(c) in ZERO_WIDTH)]
         self.assertEqual(unshown, [], data)
 
