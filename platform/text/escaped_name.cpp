@@ -57,7 +57,8 @@ std::size_t LocaleTextCharLength(std::string_view s, std::size_t pos) {
 }
 
 // The length of the well-formed UTF-8 character at pos that is no C1
-// control nor a format control; 0 when the bytes there are none.
+// control nor a format control; 0 when the bytes there are none. A terminal
+// that does not read UTF-8 has the locale's character set judge them.
 std::size_t TextCharLength(std::string_view s, std::size_t pos, bool utf8) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
   const unsigned char lead = at(0);
