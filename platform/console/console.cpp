@@ -1,33 +1,39 @@
 #include "platform/console/console.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace velmaron {
 
 BufferedOutput::BufferedOutput(Sink sink, bool flushAtLineEnd, std::string_view lineEnd)
-    : sink_(std::move(sink)), flushAtLineEnd_(flushAtLineEnd), lineEnd_(lineEnd) {}
+    : sink_(std::move(sink)), flushAtLineEnd_(flushAtLineEnd), lineEnd_(lineEnd) {
+  buffer_.reserve(kCapacity);
+}
 
 void BufferedOutput::Write(std::string_view text) {
-  while (!text.empty()) {
-    if (used_ == buffer_.size()) Flush();
-    const std::size_t n = std::min(text.size(), buffer_.size() - used_);
-    std::copy_n(text.data(), n, buffer_.data() + used_);
-    used_ += n;
-    text.remove_prefix(n);
+  try {
+    buffer_.append(text);
+  } catch (const std::bad_alloc&) {
+    // With no memory to hold the line whole it goes out as it comes, rather
+    // than not at all.
+    Flush();
+    sink_(text.data(), text.size());
   }
 }
 
 void BufferedOutput::EndLine() {
   Write(lineEnd_);
-  if (flushAtLineEnd_) Flush();
+  if (flushAtLineEnd_ || buffer_.size() >= kCapacity) Flush();
 }
 
 void BufferedOutput::Flush() {
-  if (used_ == 0) return;
+  if (buffer_.empty()) return;
   // Output errors are not reported: the bytes are given up either way.
-  sink_(buffer_.data(), used_);
-  used_ = 0;
+  sink_(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  // A long line's room is given back; the usual lines fit in the first.
+  if (buffer_.capacity() > 64 * kCapacity) buffer_ = std::string();
 }
 
 LineReader::LineReader(Source source, Leave leave, std::size_t limit)

@@ -35,11 +35,17 @@ class Console {
   virtual void Beep() = 0;
 };
 
-// The 128-byte output buffer: written out when full, at each line end when the
-// output is a console, and on Flush. The sink gets raw bytes and may fail.
+// The 128-byte output buffer, which only ever writes whole lines: a signal or
+// a crash between two writes leaves no half line for a reader that takes each
+// line as a path. Written out at the first line end once it holds 128 bytes,
+// at each line end when the output is a console, and on Flush (a prompt is
+// the one text that goes out before its end). A line longer than the buffer
+// grows it, so that it still goes out in one write. The sink gets raw bytes
+// and may fail.
 class BufferedOutput {
  public:
   using Sink = std::function<void(const char* data, std::size_t size)>;
+  static constexpr std::size_t kCapacity = 128;
   // lineEnd must outlive the buffer (a literal).
   BufferedOutput(Sink sink, bool flushAtLineEnd, std::string_view lineEnd);
   void Write(std::string_view text);
@@ -50,8 +56,7 @@ class BufferedOutput {
   Sink sink_;
   bool flushAtLineEnd_;
   std::string_view lineEnd_;
-  std::array<char, 128> buffer_{};
-  std::size_t used_ = 0;
+  std::string buffer_;
 };
 
 // Reads a line from a byte source: the bytes up to LF or CR LF, a lone CR

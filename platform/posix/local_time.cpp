@@ -12,9 +12,13 @@ namespace {
 
 constexpr std::time_t kDay = 24 * 60 * 60;
 
-LocalSeconds ReadingOf(const std::tm& local) {
+// Nothing for a year that std::chrono::year cannot hold, rather than another year.
+std::optional<LocalSeconds> ReadingOf(const std::tm& local) {
   using namespace std::chrono;
-  const sys_days day{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+  const long long fullYear = static_cast<long long>(local.tm_year) + 1900;
+  if (fullYear < static_cast<int>(year::min()) || fullYear > static_cast<int>(year::max()))
+    return std::nullopt;
+  const sys_days day{year{static_cast<int>(fullYear)} / month{static_cast<unsigned>(local.tm_mon + 1)} /
                      static_cast<unsigned>(local.tm_mday)};
   return static_cast<LocalSeconds>(day.time_since_epoch().count()) * kDay + local.tm_hour * 3600 +
          local.tm_min * 60 + local.tm_sec;
@@ -89,14 +93,17 @@ LocalInstants InstantsOfLocalReading(LocalSeconds reading) {
 }
 
 TMoment MomentOfInstant(TInstant instant) {
+  const TMoment noDate{0, instant, instant.Seconds, false};
+  if (!NearDosWindow(instant.Seconds)) return noDate;
   const auto seconds = static_cast<std::time_t>(instant.Seconds);
   std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return TMoment{0, instant, instant.Seconds, false};
+  if (localtime_r(&seconds, &local) == nullptr) return noDate;
   // A leap second (60) would not fit the five-bit half-seconds field.
   local.tm_sec = std::min(local.tm_sec, 59);
-  const LocalSeconds reading = ReadingOf(local);
-  const LocalSeconds offset = reading - seconds;
-  const bool repeated = !OffsetSteadyAround(seconds, offset) && InstantsOfLocalReading(reading).Count > 1;
+  const std::optional<LocalSeconds> reading = ReadingOf(local);
+  if (!reading) return noDate;
+  const LocalSeconds offset = *reading - seconds;
+  const bool repeated = !OffsetSteadyAround(seconds, offset) && InstantsOfLocalReading(*reading).Count > 1;
   return MomentAt(instant, offset, repeated);
 }
 

@@ -2,7 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 
+#include "platform/text/terminal_charset.h"
 #include "platform/text/utf8_bytes.h"
 
 namespace velmaron {
@@ -12,10 +16,12 @@ bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 // Characters a terminal does not show but obeys: the bidirectional controls
 // reorder what follows them on the line (U+202E makes "gpj.exe" read
-// "exe.jpg"), and the line and paragraph separators may break it.
+// "exe.jpg"), and the line and paragraph separators may break it. The
+// characters of no width (U+200B to U+200D, U+2060, U+FEFF) show nothing at
+// all, so that two names that differ by one look alike.
 bool IsFormatControl(char32_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || c == 0x2060 ||
+         (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 // The code point of a well-formed sequence of `length` bytes at pos.
@@ -26,12 +32,38 @@ char32_t CodePoint(std::string_view s, std::size_t pos, std::size_t length) {
   return c;
 }
 
+// The length of the character at pos as the locale's character set reads it
+// (a legacy one: ISO-8859-x, KOI8, EUC-JP, GB18030, Big5, or ASCII in the C
+// locale), when it is text; 0 when the bytes there make no character or a
+// control. The system's own reading (wchar_t holds code points there) rather
+// than tables of ours.
+std::size_t LocaleTextCharLength(std::string_view s, std::size_t pos) {
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  const std::size_t length = std::mbrtowc(&wide, s.data() + pos, s.size() - pos, &state);
+  if (length == 0 || length > s.size() - pos) return 0;  // NUL, -1 and -2 alike
+  const auto lead = static_cast<unsigned char>(s[pos]);
+  // A terminal that reads bytes one at a time takes 0x80-0x9F as the C1
+  // controls (0x9B is CSI) whatever the character set draws there (KOI8-R's
+  // box lines).
+  if (MB_CUR_MAX == 1 && lead >= 0x80 && lead <= 0x9F) return 0;
+  if (std::iswcntrl(static_cast<std::wint_t>(wide)) || IsFormatControl(static_cast<char32_t>(wide))) return 0;
+  // A quote or backslash inside a character (Big5's second bytes) would end
+  // or escape the $'...' form: such a character is written byte by byte.
+  for (std::size_t i = 1; i < length; ++i) {
+    if (s[pos + i] == '\\' || s[pos + i] == '\'') return 0;
+  }
+  return length;
+}
+
 // The length of the well-formed UTF-8 character at pos that is no C1
-// control nor a format control; 0 when the bytes there are none.
-std::size_t TextCharLength(std::string_view s, std::size_t pos) {
+// control nor a format control; 0 when the bytes there are none. A terminal
+// that does not read UTF-8 has the locale's character set judge them.
+std::size_t TextCharLength(std::string_view s, std::size_t pos, bool utf8) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
   const unsigned char lead = at(0);
   if (lead < 0x80) return IsControl(lead) ? 0 : 1;
+  if (!utf8) return LocaleTextCharLength(s, pos);
   const std::size_t length = Utf8SequenceLength(lead);
   if (length == 0 || pos + length > s.size()) return 0;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
@@ -52,8 +84,9 @@ std::size_t TextCharLength(std::string_view s, std::size_t pos) {
 
 // Whether every character is text that a terminal shows as it is.
 bool IsPlainText(std::string_view text) {
+  const bool utf8 = TerminalReadsUtf8();
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t safe = TextCharLength(text, pos);
+    const std::size_t safe = TextCharLength(text, pos, utf8);
     if (safe == 0) return false;
     pos += safe;
   }
@@ -80,8 +113,9 @@ void AppendEscapedByte(std::string& out, unsigned char byte) {
 template <typename Flush>
 void QuoteInto(std::string_view name, std::string& out, std::size_t piece, Flush flush) {
   out += "$'";
+  const bool utf8 = TerminalReadsUtf8();
   for (std::size_t pos = 0; pos < name.size();) {
-    const std::size_t safe = TextCharLength(name, pos);
+    const std::size_t safe = TextCharLength(name, pos, utf8);
     const auto byte = static_cast<unsigned char>(name[pos]);
     if (safe == 0 || byte == '\\' || byte == '\'') {
       AppendEscapedByte(out, byte);

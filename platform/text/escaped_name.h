@@ -9,14 +9,17 @@
 
 namespace velmaron {
 
-// The name as it is when it holds only text (UTF-8, as a terminal shows
-// POSIX names and as the program holds Windows names), else $'...' with \t,
-// \n, \r, \\, \' and \xHH for every other unsafe byte. Controls are unsafe
-// (C0, DEL, C1), and so are the characters that reorder or break a line: the
-// bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
-// to U+2069) and U+2028, U+2029, each of whose bytes is written \xHH, which
-// $'...' reads back as the same character. A name that begins with $' is
-// quoted too, so that the quoted form never stands for itself.
+// The name as it is when it holds only text, as the terminal's character set
+// reads it (TerminalReadsUtf8: UTF-8, as the program holds Windows names; else
+// the locale's legacy set, ASCII in the C locale), else $'...' with \t, \n,
+// \r, \\, \' and \xHH for every other unsafe byte. Controls are unsafe (C0,
+// DEL, C1; in a single-byte set every byte from 0x80 to 0x9F), and so are
+// bytes that make no character, and the characters that reorder or break a
+// line or show nothing: the bidirectional controls (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069), U+2028, U+2029 and U+200B to U+200D,
+// U+2060, U+FEFF, each of whose bytes is written \xHH, which $'...' reads
+// back as the same character. A name that begins with $' is quoted too, so
+// that the quoted form never stands for itself.
 std::string EscapedName(std::string_view name);
 
 // Always the $'...' form.

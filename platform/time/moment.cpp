@@ -33,10 +33,17 @@ TDosDate DosDateOfReading(std::int64_t reading) {
 
 }  // namespace
 
+// Two days either side: no zone has been more than a day off UTC.
+bool NearDosWindow(std::int64_t seconds) {
+  return seconds >= kFirstDosReading - 2 * kDaySeconds && seconds < kEndOfDosReadings + 2 * kDaySeconds;
+}
+
 TMoment MomentAt(TInstant exact, std::int64_t offsetSeconds, bool repeated) {
-  const std::int64_t reading = exact.Seconds + offsetSeconds;  // offsets are a day at most
-  const std::int64_t oddSecond = reading - 2 * FloorDiv(reading, 2);
-  return TMoment{DosDateOfReading(reading), exact, exact.Seconds - oddSecond, repeated};
+  // The reading's parity from the parts' (offsets are a day at most, but a
+  // file time far off would overflow the sum).
+  const std::int64_t oddSecond = (exact.Seconds ^ offsetSeconds) & 1;
+  const TDosDate local = NearDosWindow(exact.Seconds) ? DosDateOfReading(exact.Seconds + offsetSeconds) : 0;
+  return TMoment{local, exact, exact.Seconds - oddSecond, repeated};
 }
 
 std::optional<std::int64_t> ReadingSeconds(TDosDate date) {

@@ -36,6 +36,12 @@ struct TMoment {
 // instant with it. Local is 0 outside 1980..2107.
 TMoment MomentAt(TInstant exact, std::int64_t offsetSeconds, bool repeated);
 
+// Whether an instant (seconds since 1970 UTC) lies near enough to 1980..2107
+// that some zone's offset could make it a local time there; checked on the
+// full 64-bit value before any calendar conversion, since the system's
+// conversions wrap or overflow on a time far off (year 67536 on tmpfs).
+bool NearDosWindow(std::int64_t seconds);
+
 // A local reading counted in seconds as if the zone were UTC; nothing for 0
 // or a date with a field out of range.
 std::optional<std::int64_t> ReadingSeconds(TDosDate date);

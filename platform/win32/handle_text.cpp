@@ -131,7 +131,11 @@ void HandleText::WriteBytes(std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t size = bytes.size();
   while (size > 0) {
-    const DWORD chunk = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
+    // A console takes a limited amount in one call; a file or a pipe gets a
+    // whole line in one, so that a process killed between two writes leaves
+    // no half line.
+    const std::size_t most = console_ ? 0x10000 : 0x7FFFFFFF;
+    const DWORD chunk = static_cast<DWORD>(std::min(size, most));
     DWORD written = 0;
     if (!WriteFile(handle_, data, chunk, &written, nullptr)) {
       const DWORD error = GetLastError();

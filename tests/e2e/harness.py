@@ -43,9 +43,10 @@ def usage(hint):
 
 
 # Characters a terminal obeys rather than shows: C0 and C1 controls, DEL, the
-# bidirectional controls and the line and paragraph separators.
-_UNSHOWN = set(range(0x20)) | set(range(0x7F, 0xA0)) | {0x061C, 0x200E, 0x200F, 0x2028, 0x2029} \
-    | set(range(0x202A, 0x202F)) | set(range(0x2066, 0x206A))
+# bidirectional controls and the line and paragraph separators; and those it
+# shows as nothing (U+200B to U+200D, U+2060, U+FEFF).
+_UNSHOWN = set(range(0x20)) | set(range(0x7F, 0xA0)) | {0x061C, 0x2028, 0x2029, 0x2060, 0xFEFF} \
+    | set(range(0x200B, 0x2010)) | set(range(0x202A, 0x202F)) | set(range(0x2066, 0x206A))
 _ESCAPES = {ord("\t"): b"\\t", ord("\n"): b"\\n", ord("\r"): b"\\r", ord("\\"): b"\\\\", ord("'"): b"\\'"}
 _PLAIN_RUN = re.compile(rb"[\x20-\x26\x28-\x5b\x5d-\x7e]+")
 

@@ -31,18 +31,53 @@ TEST(BufferedOutput, OnAConsoleEachLineGoesOutAtItsEndAsTheSystemEndsIt) {
   }
 }
 
-TEST(BufferedOutput, OtherwiseItGoesOutIn128ByteBlocksAndOnFlush) {
+// Every write but a prompt's ends a line, whatever the lines' lengths: a
+// reader killed between two writes sees no half path.
+TEST(BufferedOutput, OtherwiseItWritesOnlyWholeLinesOnceItHolds128Bytes) {
+  struct Case {
+    std::vector<std::size_t> lengths;
+    std::vector<std::size_t> writeSizes;  // each line's length plus 2 for CR LF
+  };
+  const Case cases[] = {
+      {{100, 100}, {204}},           // the second line's end passes 128
+      {{60, 60, 60}, {186}},         // three short lines go out together
+      {{126}, {128}},                // exactly full at the line end
+      {{200, 10}, {202}},            // the long line goes out alone and whole
+      {{10, 100000, 10}, {100014}},  // a line longer than the buffer is not cut either
+      {{10, 10}, {}},                // under 128: kept for the next write
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lengths.size());
+    Sink sink;
+    BufferedOutput out(sink.Get(), false, "\r\n");
+    for (const std::size_t length : c.lengths) {
+      // In pieces, as names and their quoting are written.
+      out.Write(std::string(length / 2, 'x'));
+      out.Write(std::string(length - length / 2, 'y'));
+      out.EndLine();
+    }
+    std::vector<std::size_t> sizes;
+    for (const std::string& w : sink.writes) {
+      sizes.push_back(w.size());
+      EXPECT_EQ(w.substr(w.size() - 2), "\r\n");
+    }
+    EXPECT_EQ(sizes, c.writeSizes);
+  }
+}
+
+TEST(BufferedOutput, FlushWritesAPromptBeforeItsLineEnds) {
   Sink sink;
-  BufferedOutput out(sink.Get(), false, "\r\n");
-  const std::string line(100, 'x');
-  out.Write(line);
+  BufferedOutput out(sink.Get(), false, "\n");
+  out.Write("Done");
   out.EndLine();
-  out.Write(line);
-  EXPECT_EQ(sink.writes, (std::vector<std::string>{std::string(100, 'x') + "\r\n" + std::string(26, 'x')}));
+  out.Write("Enter the new date: ");
   out.Flush();
+  out.Flush();
+  EXPECT_EQ(sink.writes, (std::vector<std::string>{"Done\nEnter the new date: "}));
+  out.Write(std::string(300, 'z'));
   out.Flush();
   ASSERT_EQ(sink.writes.size(), 2u);
-  EXPECT_EQ(sink.writes[1], std::string(74, 'x'));
+  EXPECT_EQ(sink.writes[1], std::string(300, 'z'));
 }
 
 // Serves the input in pieces of `chunk` bytes, as a pipe may.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ TEST_F(BerlinTime, UtcToLocalRoundsOddSecondsDownAndKeepsToTheDosYears) {
       {"local 2107", UtcSeconds(2107y / December / 31, hours{22}, minutes{59}, seconds{58}),
        PackDosDate(2107, 12, 31, 23, 59, 58)},
       {"local 2108 while UTC is still 2107", UtcSeconds(2107y / December / 31, hours{23}, minutes{30}), 0},
+      // Times a file system may hold (tmpfs keeps 64 bits): none may come
+      // back as a year in range, nor overflow on the way.
+      {"year 67536, which a 16-bit year wraps to 2000", 2069076223872, 0},
+      {"past year 2^31", std::time_t{(2147483648LL + 100 - 1970) * 31556952}, 0},
+      {"before year -2^31", std::time_t{-(2147483648LL + 100) * 31556952}, 0},
+      {"the last second", std::numeric_limits<std::time_t>::max(), 0},
+      {"the first second", std::numeric_limits<std::time_t>::min(), 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MomentOfInstant(TInstant{c.Utc, 0}).Local, c.Expected) << c.Name;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace velmaron {
 namespace {
 
@@ -30,6 +32,9 @@ TEST(Moment, TheReadingAndTheInstantAreRoundedDownTogether) {
       {"local 1979", {315532799, 0}, 0, 0, 315532798},
       {"local 1980 while UTC is 1979", {315532799, 0}, 3600, PackDosDate(1980, 1, 1, 0, 59, 58), 315532798},
       {"before 1970", {-1, 0}, 0, 0, -2},
+      // Far off, where adding the offset would overflow: no date, the instant kept.
+      {"the last second", {INT64_MAX, 0}, 3600, 0, INT64_MAX - 1},
+      {"the first second", {INT64_MIN, 0}, -3600, 0, INT64_MIN},
   };
   for (const Case& c : cases) {
     const TMoment m = MomentAt(c.Exact, c.Offset, false);

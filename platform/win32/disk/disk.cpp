@@ -41,6 +41,7 @@ TDosDate LocalDosTime(const FILETIME& utc) {
 TMoment MomentOfFileTime(const FILETIME& utc) {
   TMoment moment;
   moment.Exact = InstantOfFileTime(utc);
+  if (!NearDosWindow(moment.Exact.Seconds)) return TMoment{kNoEntryTime, moment.Exact};
   moment.Local = LocalDosTime(utc);
   FILETIME whole;
   if (moment.Local == kNoEntryTime || !UtcFileTimeOfLocalDate(moment.Local, whole))
