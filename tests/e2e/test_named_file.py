@@ -11,12 +11,18 @@ from harness import BIN, RUNNER, WINDOWS, TreeCase, can_run, local, mtime, set_m
 OLD = local(2001, 1, 1)
 PRIVATE = ["unshare", "-m", "--propagation", "private"]
 # /proc hidden by an empty file system in a mount namespace of the test's own;
-# the setting is held for a second (strace's delay on its first utimensat,
-# the one through /proc), and the name is swapped for another file meanwhile
-# when asked to.
+# the setting is held for two seconds (strace's delay on its first utimensat,
+# the one through /proc), and, when asked to, the name is swapped for another
+# file meanwhile: once strace has logged the file's opening, whatever the
+# load on the machine.
 SCRIPT = """mount -t tmpfs none /proc || exit 99
-if [ "$1" = swap ]; then (sleep 0.3; mv other f) & fi
-strace -f -qq -o /dev/null -e inject=utimensat:delay_enter=1000000:when=1 "$2" f 2005-06-07T00:00:00Z
+if [ "$1" = swap ]; then
+  (tries=0
+   until grep -q O_PATH trace 2>/dev/null || [ $tries -ge 1500 ]; do sleep 0.01; tries=$((tries+1)); done
+   mv other f) &
+fi
+strace -f -qq -o trace -e trace=openat,utimensat -e inject=utimensat:delay_enter=2000000:when=1 \\
+  "$2" f 2005-06-07T00:00:00Z
 status=$?
 wait
 exit $status
