@@ -92,6 +92,17 @@ class FuseWithoutWindowsAttributes(TreeCase):
     def folder_times(self, parent):
         return {rel: mtime(os.path.join(parent, rel)) for rel in FOLDERS}
 
+    def run_on_a_fresh_share(self, options, mount_options):
+        """The run on a fresh tree behind a mount with mount_options: its
+        result, the folders' times in the source, and as the mount showed them."""
+        share = self.path("share")
+        shutil.rmtree(share, ignore_errors=True)
+        self.make_tree(share)
+        with self.mounted(share, mount_options) as mount_point:
+            result = run(["tree"] + options, cwd=mount_point)
+            seen_through_mount = self.folder_times(mount_point)
+        return result, self.folder_times(share), seen_through_mount
+
     def test_search_list_and_times_are_those_of_a_local_disk(self):
         # What the local disk gives is spelled out too, so that a tree left
         # alone on both sides cannot pass for the same result.
@@ -110,14 +121,9 @@ class FuseWithoutWindowsAttributes(TreeCase):
             self.assertEqual(on_disk.out == b"", "/L" not in options, options)
             for name, mount_options in MOUNTS:
                 with self.subTest(options=options, mount=name):
-                    share = self.path("share")
-                    shutil.rmtree(share, ignore_errors=True)
-                    self.make_tree(share)
-                    with self.mounted(share, mount_options) as mount_point:
-                        on_mount = run(["tree"] + options, cwd=mount_point)
-                        seen_through_mount = self.folder_times(mount_point)
+                    on_mount, on_share, seen_through_mount = self.run_on_a_fresh_share(options, mount_options)
                     self.assertEqual((on_mount.code, on_mount.out, on_mount.err), (0, on_disk.out, b""))
-                    self.assertEqual(self.folder_times(share), times)
+                    self.assertEqual(on_share, times)
                     self.assertEqual(seen_through_mount, times)
 
     def test_a_client_that_ignores_a_rewind_or_drops_a_time_gives_the_local_result(self):
@@ -136,13 +142,9 @@ class FuseWithoutWindowsAttributes(TreeCase):
             self.assertEqual((on_disk.code, on_disk.err), (0, b""), options)
             for name, mount_options in faults:
                 with self.subTest(options=options, mount=name):
-                    share = self.path("share")
-                    shutil.rmtree(share, ignore_errors=True)
-                    self.make_tree(share)
-                    with self.mounted(share, mount_options) as mount_point:
-                        on_mount = run(["tree"] + options, cwd=mount_point)
+                    on_mount, on_share, _ = self.run_on_a_fresh_share(options, mount_options)
                     self.assertEqual((on_mount.code, on_mount.out, on_mount.err), (0, on_disk.out, b""))
-                    self.assertEqual(self.folder_times(share), self.folder_times(disk))
+                    self.assertEqual(on_share, self.folder_times(disk))
 
     def test_a_time_the_file_system_does_not_keep_is_a_failure(self):
         # A client that answers every setting with success and keeps nothing:
