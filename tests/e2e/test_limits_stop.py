@@ -130,6 +130,10 @@ class DescriptorLimits(unittest.TestCase):
     def setUpClass(cls):
         if not BIN:
             raise unittest.SkipTest("VELMARON_BIN is not set")
+        if "ASAN_OPTIONS" in os.environ or "UBSAN_OPTIONS" in os.environ:
+            # The sanitizers' own checks open descriptors (a pipe to probe
+            # memory), and report a fault of their own when none is left.
+            raise unittest.SkipTest("the sanitizers need descriptors of their own that the limits here take away")
         cls.root = tempfile.mkdtemp(prefix="velmaron-e2e-")
         # Deeper than Python's own recursive removal goes.
         cls.addClassCleanup(subprocess.run, ["rm", "-rf", cls.root])

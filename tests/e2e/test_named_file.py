@@ -35,6 +35,8 @@ class NamedFileWithoutProc(TreeCase):
         super().setUp()
         if os.geteuid() != 0 or RUNNER:
             self.skipTest("needs root for a private mount namespace")
+        if "ASAN_OPTIONS" in os.environ:
+            self.skipTest("the sanitizers read /proc, which this test hides")
         if not can_run(PRIVATE + ["true"]) or shutil.which("strace") is None:
             self.skipTest("needs unshare and strace (apt-get install util-linux strace)")
 
