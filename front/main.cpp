@@ -5,6 +5,7 @@
 
 #include "front/run_program.h"
 #include "platform/host.h"
+#include "platform/locale_settings.h"
 
 int main(int argc, char** argv) {
   using namespace velmaron;

@@ -10,7 +10,7 @@
 #include "front/usage_screen.h"
 #include "front/walk.h"
 #include "platform/host.h"
-#include "platform/text/escaped_name.h"
+#include "text/escaped_name.h"
 
 namespace velmaron {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/datetext/date_parse.h"
-#include "platform/datetext/iso8601.h"
+#include "timetext/date_parse.h"
+#include "timetext/iso8601.h"
 
 namespace velmaron {
 

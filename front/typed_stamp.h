@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/datetext/settings.h"
 #include "platform/local_moment.h"
-#include "platform/time/stamp.h"
+#include "time/stamp.h"
+#include "timetext/settings.h"
 
 namespace velmaron {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/settled_times.h"
-#include "platform/time/moment.h"
+#include "time/moment.h"
 
 namespace velmaron {
 

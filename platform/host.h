@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/datetext/settings.h"
 #include "platform/disk_interface.h"
-#include "platform/text/escaped_name.h"
-#include "platform/time/stamp.h"
+#include "text/escaped_name.h"
+#include "time/stamp.h"
+#include "timetext/settings.h"
 
 namespace velmaron {
 

@@ -10,8 +10,8 @@
 #include "platform/host.h"
 #include "platform/win32/handle_text.h"
 #include "platform/win32/standard_input.h"
-#include "platform/win32/text/command_line.h"
-#include "platform/win32/text/wide_text.h"
+#include "text/command_line.h"
+#include "text/wide_text.h"
 
 namespace velmaron {
 
