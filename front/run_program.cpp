@@ -9,7 +9,6 @@
 #include "front/options.h"
 #include "front/usage_screen.h"
 #include "front/walk.h"
-#include "platform/host.h"
 #include "text/escaped_name.h"
 
 namespace velmaron {

@@ -150,4 +150,7 @@ class DiskInterface {
   }
 };
 
+// The platform's real file system.
+std::unique_ptr<DiskInterface> OpenDisk();
+
 }  // namespace velmaron

@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/arguments.h"
 #include "platform/console/standard_console.h"
-#include "platform/host.h"
+#include "platform/disk_interface.h"
+#include "platform/process.h"
+#include "platform/standard_error.h"
 #include "platform/win32/handle_text.h"
 #include "platform/win32/standard_input.h"
 #include "text/command_line.h"
