@@ -10,9 +10,9 @@
 
 #include <langinfo.h>
 
-#include "platform/datetext/date_format.h"
-#include "platform/datetext/date_parse.h"
 #include "platform/posix/locale_settings.h"
+#include "timetext/date_format.h"
+#include "timetext/date_parse.h"
 
 using namespace velmaron;
 

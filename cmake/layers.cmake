@@ -9,8 +9,8 @@
 # Folders are relative to the project root and own the files directly in them.
 # SEALED folders hold a system's own code: no header of theirs is included from
 # another library's shared code, even one that links them (the front links the
-# disk and calls it through host.h, never through the POSIX or Windows headers);
-# a system's disk may use that system's own headers below it.
+# disk and calls it through disk_interface.h, never through the POSIX or
+# Windows headers); a system's disk may use that system's own headers below it.
 
 function(velmaron_library name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;SEALED;SOURCES;USES")

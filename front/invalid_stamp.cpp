@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "front/usage_screen.h"
-#include "platform/text/escaped_name.h"
+#include "text/escaped_name.h"
 
 namespace velmaron {
 namespace {

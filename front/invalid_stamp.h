@@ -7,7 +7,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/diagnostics.h"
-#include "platform/datetext/settings.h"
+#include "timetext/settings.h"
 
 namespace velmaron {
 

@@ -4,7 +4,11 @@
 #include <new>
 
 #include "front/run_program.h"
-#include "platform/host.h"
+#include "platform/arguments.h"
+#include "platform/disk_interface.h"
+#include "platform/locale_settings.h"
+#include "platform/process.h"
+#include "platform/standard_error.h"
 
 int main(int argc, char** argv) {
   using namespace velmaron;

@@ -1,6 +1,6 @@
 #include "front/options.h"
 
-#include "platform/text/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace velmaron {
 namespace {

@@ -1,7 +1,7 @@
 #include "front/printers.h"
 
-#include "platform/datetext/date_format.h"
-#include "platform/text/escaped_name.h"
+#include "text/escaped_name.h"
+#include "timetext/date_format.h"
 
 namespace velmaron {
 namespace {

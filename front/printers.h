@@ -8,7 +8,7 @@
 #include "engine/reporter.h"
 #include "platform/console/console.h"
 #include "platform/console/diagnostics.h"
-#include "platform/datetext/settings.h"
+#include "timetext/settings.h"
 
 namespace velmaron {
 

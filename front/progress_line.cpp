@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/text/utf8_bytes.h"
+#include "text/utf8_bytes.h"
 
 namespace velmaron {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/reporter.h"
-#include "platform/text/escaped_name.h"
+#include "text/escaped_name.h"
 
 namespace velmaron {
 

@@ -9,8 +9,7 @@
 #include "front/options.h"
 #include "front/usage_screen.h"
 #include "front/walk.h"
-#include "platform/host.h"
-#include "platform/text/escaped_name.h"
+#include "text/escaped_name.h"
 
 namespace velmaron {
 namespace {

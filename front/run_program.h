@@ -10,9 +10,9 @@
 #include "front/typed_stamp.h"
 #include "platform/console/console.h"
 #include "platform/console/diagnostics.h"
-#include "platform/datetext/settings.h"
 #include "platform/disk_interface.h"
 #include "platform/local_moment.h"
+#include "timetext/settings.h"
 
 namespace velmaron {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/datetext/date_format.h"
+#include "timetext/date_format.h"
 
 namespace velmaron {
 

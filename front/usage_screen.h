@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/datetext/settings.h"
+#include "timetext/settings.h"
 
 namespace velmaron {
 

@@ -7,7 +7,7 @@
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
-#include "platform/host.h"
+#include "platform/run_with_stack.h"
 
 namespace velmaron {
 namespace {

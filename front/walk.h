@@ -8,7 +8,7 @@
 #include "front/options.h"
 #include "front/run_program.h"
 #include "platform/console/diagnostics.h"
-#include "platform/time/moment.h"
+#include "time/moment.h"
 
 namespace velmaron {
 

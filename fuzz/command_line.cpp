@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/win32/text/command_line.h"
+#include "text/command_line.h"
 
 using namespace velmaron;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/datetext/date_format.h"
-#include "platform/time/stamp.h"
+#include "time/stamp.h"
+#include "timetext/date_format.h"
 
 using namespace velmaron;
 

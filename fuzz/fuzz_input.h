@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/datetext/settings.h"
+#include "timetext/settings.h"
 
 namespace velmaron::fuzz {
 

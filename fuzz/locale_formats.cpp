@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/datetext/date_parse.h"
-#include "platform/posix/settings_from_locale.h"
-#include "platform/time/stamp.h"
+#include "time/stamp.h"
+#include "timetext/date_parse.h"
+#include "timetext/settings_from_locale.h"
 
 using namespace velmaron;
 

@@ -10,11 +10,11 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/datetext/date_format.h"
-#include "platform/datetext/date_parse.h"
-#include "platform/datetext/iso8601.h"
-#include "platform/time/dos_date.h"
-#include "platform/time/stamp.h"
+#include "time/dos_date.h"
+#include "time/stamp.h"
+#include "timetext/date_format.h"
+#include "timetext/date_parse.h"
+#include "timetext/iso8601.h"
 
 using namespace velmaron;
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/settled_times.h"
-#include "platform/time/moment.h"
+#include "time/moment.h"
 
 namespace velmaron {
 
@@ -149,5 +149,8 @@ class DiskInterface {
     return nullptr;
   }
 };
+
+// The platform's real file system.
+std::unique_ptr<DiskInterface> OpenDisk();
 
 }  // namespace velmaron

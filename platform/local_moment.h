@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/time/moment.h"
+#include "time/moment.h"
 
 namespace velmaron {
 

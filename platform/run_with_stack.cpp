@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/host.h"
+#include "platform/run_with_stack.h"
 #include "platform/stack_thread.h"
 
 namespace velmaron {

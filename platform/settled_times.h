@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/time/moment.h"
+#include "time/moment.h"
 
 namespace velmaron {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/text/escaped_name.h"
+#include "text/escaped_name.h"
 
 namespace velmaron {
 

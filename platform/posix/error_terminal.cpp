@@ -2,7 +2,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/host.h"
+#include "platform/standard_error.h"
 
 namespace velmaron {
 

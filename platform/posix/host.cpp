@@ -10,11 +10,14 @@
 #include <ctime>
 #include <string>
 
+#include "platform/arguments.h"
 #include "platform/console/standard_console.h"
-#include "platform/host.h"
+#include "platform/disk_interface.h"
 #include "platform/local_moment.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/standard_input.h"
+#include "platform/process.h"
+#include "platform/standard_error.h"
 
 namespace velmaron {
 namespace {

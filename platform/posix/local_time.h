@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/time/dos_date.h"
+#include "time/dos_date.h"
 
 namespace velmaron {
 

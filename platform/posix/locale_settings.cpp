@@ -5,7 +5,7 @@
 #include <clocale>
 #include <ctime>
 
-#include "platform/datetext/settings.h"
+#include "platform/locale_settings.h"
 
 namespace velmaron {
 namespace {

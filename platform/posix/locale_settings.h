@@ -1,7 +1,7 @@
 // Querying the C library for the running program's locale.
 #pragma once
 
-#include "platform/posix/settings_from_locale.h"
+#include "timetext/settings_from_locale.h"
 
 namespace velmaron {
 

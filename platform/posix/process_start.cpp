@@ -5,7 +5,7 @@
 // program runs, not once the console is opened.
 #include <signal.h>
 
-#include "platform/host.h"
+#include "platform/process.h"
 
 namespace velmaron {
 

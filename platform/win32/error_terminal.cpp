@@ -1,7 +1,7 @@
 // Standard error as a console, for the progress line.
 #include <windows.h>
 
-#include "platform/host.h"
+#include "platform/standard_error.h"
 
 namespace velmaron {
 

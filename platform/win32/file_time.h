@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/time/moment.h"
+#include "time/moment.h"
 
 namespace velmaron {
 

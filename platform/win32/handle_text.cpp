@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/win32/text/wide_text.h"
+#include "text/wide_text.h"
 
 namespace velmaron {
 

@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/arguments.h"
 #include "platform/console/standard_console.h"
-#include "platform/host.h"
+#include "platform/disk_interface.h"
+#include "platform/process.h"
+#include "platform/standard_error.h"
 #include "platform/win32/handle_text.h"
 #include "platform/win32/standard_input.h"
-#include "platform/win32/text/command_line.h"
-#include "platform/win32/text/wide_text.h"
+#include "text/command_line.h"
+#include "text/wide_text.h"
 
 namespace velmaron {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/datetext/settings.h"
-#include "platform/win32/text/wide_text.h"
+#include "platform/locale_settings.h"
+#include "text/wide_text.h"
 
 namespace velmaron {
 

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <functional>
 
-#include "platform/time/dos_date.h"
-#include "platform/time/moment.h"
-#include "platform/time/stamp.h"
+#include "time/dos_date.h"
+#include "time/moment.h"
+#include "time/stamp.h"
 
 namespace velmaron::testing {
 

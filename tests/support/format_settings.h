@@ -2,7 +2,7 @@
 // changes what a test expects.
 #pragma once
 
-#include "platform/datetext/settings.h"
+#include "timetext/settings.h"
 
 namespace velmaron::testing {
 

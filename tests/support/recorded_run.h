@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/disk_interface.h"
-#include "platform/time/moment.h"
 #include "support/recorded_errors.h"
 #include "support/recording_console.h"
+#include "time/moment.h"
 
 namespace velmaron::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/text/command_line.h"
+#include "text/command_line.h"
 
 #include <gtest/gtest.h>
 

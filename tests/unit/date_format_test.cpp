@@ -4,10 +4,10 @@
 #include <random>
 
 #include "front/usage_screen.h"
-#include "platform/datetext/date_format.h"
-#include "platform/datetext/date_parse.h"
 #include "support/dates.h"
 #include "support/format_settings.h"
+#include "timetext/date_format.h"
+#include "timetext/date_parse.h"
 
 namespace velmaron {
 namespace {

@@ -5,10 +5,10 @@
 #include <clocale>
 #include <string>
 
-#include "platform/datetext/date_format.h"
-#include "platform/datetext/date_parse.h"
 #include "support/dates.h"
 #include "support/format_settings.h"
+#include "timetext/date_format.h"
+#include "timetext/date_parse.h"
 
 namespace velmaron {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/time/dos_date.h"
+#include "time/dos_date.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/text/escaped_name.h"
 #include "support/locale_guard.h"
+#include "text/escaped_name.h"
 
 namespace velmaron {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/datetext/iso8601.h"
 #include "support/dates.h"
+#include "timetext/iso8601.h"
 
 namespace velmaron {
 namespace {

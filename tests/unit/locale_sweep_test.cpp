@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/datetext/date_format.h"
-#include "platform/datetext/date_parse.h"
-#include "platform/datetext/strftime_tokens.h"
 #include "platform/posix/locale_settings.h"
 #include "support/dates.h"
 #include "support/installed_locales.h"
+#include "timetext/date_format.h"
+#include "timetext/date_parse.h"
+#include "timetext/strftime_tokens.h"
 
 namespace velmaron {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/time/moment.h"
+#include "time/moment.h"
 
 #include <gtest/gtest.h>
 

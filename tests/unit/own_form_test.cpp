@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/datetext/date_parse.h"
 #include "support/dates.h"
+#include "timetext/date_parse.h"
 
 namespace velmaron {
 namespace {

@@ -15,13 +15,13 @@
 #include "engine/touch.h"
 #include "engine/walk_node.h"
 #include "front/printers.h"
-#include "platform/datetext/date_format.h"
 #include "platform/stack_thread.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
 #include "support/recorded_run.h"
 #include "support/recording_console.h"
 #include "support/shared_disk.h"
+#include "timetext/date_format.h"
 
 namespace velmaron {
 namespace {

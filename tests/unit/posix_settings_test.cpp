@@ -10,9 +10,10 @@
 #include <string>
 
 #include "front/usage_screen.h"
-#include "platform/datetext/date_parse.h"
-#include "platform/datetext/settings.h"
+#include "platform/locale_settings.h"
 #include "support/dates.h"
+#include "timetext/date_parse.h"
+#include "timetext/settings.h"
 
 namespace velmaron {
 namespace {

@@ -7,13 +7,13 @@
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
-#include "platform/datetext/date_format.h"
 #include "support/dates.h"
 #include "support/format_settings.h"
 #include "support/memory_disk.h"
 #include "support/recorded_errors.h"
 #include "support/recorded_run.h"
 #include "support/recording_console.h"
+#include "timetext/date_format.h"
 
 namespace velmaron {
 namespace {

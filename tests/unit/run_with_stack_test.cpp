@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "platform/host.h"
+#include "platform/run_with_stack.h"
 
 namespace velmaron {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/datetext/settings.h"
+#include "timetext/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/datetext/date_format.h"
-#include "platform/datetext/date_parse.h"
+#include "timetext/date_format.h"
+#include "timetext/date_parse.h"
 
 namespace velmaron {
 namespace {

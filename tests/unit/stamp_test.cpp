@@ -1,4 +1,4 @@
-#include "platform/time/stamp.h"
+#include "time/stamp.h"
 
 #include <gtest/gtest.h>
 

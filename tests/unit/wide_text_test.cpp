@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win32/text/wide_text.h"
+#include "text/wide_text.h"
 
 namespace velmaron {
 namespace {

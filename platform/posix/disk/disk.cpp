@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/host.h"
+#include "platform/disk_interface.h"
 #include "platform/local_moment.h"
 #include "platform/posix/disk/entry_stat.h"
 #include "platform/posix/disk/hidden_name.h"

@@ -6,7 +6,7 @@
 
 #include <locale.h>
 
-#include "platform/text/text_fold.h"
+#include "platform/text/text_locale.h"
 
 namespace velmaron {
 

@@ -13,7 +13,7 @@
 #include "platform/win32/disk/named_folder.h"
 #include "platform/win32/disk/walk_threads.h"
 #include "platform/win32/file_time.h"
-#include "platform/win32/text/wide_text.h"
+#include "text/wide_text.h"
 
 namespace velmaron {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/text/wide_text.h"
+#include "text/wide_text.h"
 
 namespace velmaron {
 namespace {

@@ -1,0 +1,17 @@
+// Writing moments in the system date-time settings.
+#pragma once
+
+#include <string>
+
+#include "time/stamp.h"
+#include "timetext/settings.h"
+
+namespace velmaron {
+
+// One picture (ShortDateFormat, LongTimeFormat or any mix) applied to a moment.
+std::string FormatPicture(const std::string& picture, TStamp value, const TFormatSettings& settings);
+
+// The short date, then a blank and the long time unless h, m and s are all 0.
+std::string FormatDefault(TStamp value, const TFormatSettings& settings);
+
+}  // namespace velmaron
