@@ -60,8 +60,8 @@ struct LaterFirst {
 // Directories are searched as far ahead as memory allows, but set only within
 // a window of the next `window` directories in the order the sequential walk
 // sets them, counted from the first not yet set (or whose setting failed with
-// an error that ends the walk): however the walk ends early (an entry time
-// that cannot be read, memory, the program killed), what it has set is what
+// an error that ends the walk): however the walk ends early (descriptors or
+// memory running out, the program killed), what it has set is what
 // the sequential walk would have set up to some point, and fewer than
 // `window` directories more.
 class ParallelWalk {

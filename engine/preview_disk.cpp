@@ -1,6 +1,21 @@
 #include "engine/preview_disk.h"
 
 namespace velmaron {
+namespace {
+
+class PreviewDirectory final : public OpenedDirectory {
+ public:
+  explicit PreviewDirectory(std::unique_ptr<OpenedDirectory> real) : real_(std::move(real)) {}
+  std::uint32_t SetLastWriteTime(const TMoment& moment) override {
+    return moment.HasDate() ? 0 : real_->SetLastWriteTime(moment);
+  }
+  std::uint32_t ReadState(DirectoryState& state) override { return real_->ReadState(state); }
+
+ private:
+  const std::unique_ptr<OpenedDirectory> real_;
+};
+
+}  // namespace
 
 std::unique_ptr<PreviewDisk> PreviewDisk::Owning(std::unique_ptr<DiskInterface> real) {
   auto preview = std::make_unique<PreviewDisk>(*real);
@@ -8,28 +23,12 @@ std::unique_ptr<PreviewDisk> PreviewDisk::Owning(std::unique_ptr<DiskInterface> 
   return preview;
 }
 
-int PreviewDisk::List(const std::string& dir, const ListingRequest& request,
-                      std::unique_ptr<EntryListing>& listing) {
-  noDateFailed_ = false;
-  return real_.List(dir, request, listing);
-}
-
-void PreviewDisk::AppendChild(std::string& dir, const std::string& name) const {
-  real_.AppendChild(dir, name);
-}
-
-THandle PreviewDisk::OpenDirectory(const std::string& dir) {
-  noDateFailed_ = false;
-  return real_.OpenDirectory(dir);
-}
-
-int PreviewDisk::SetLastWriteTime(THandle, const TMoment& moment) {
-  noDateFailed_ = !moment.HasDate();
-  return noDateFailed_ ? static_cast<int>(real_.NoDateError()) : 0;
-}
-
-std::uint32_t PreviewDisk::LastError() const {
-  return noDateFailed_ ? real_.NoDateError() : real_.LastError();
+std::uint32_t PreviewDisk::Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) {
+  std::unique_ptr<OpenedDirectory> real;
+  const std::uint32_t error = real_.Open(dir, real);
+  opened.reset();
+  if (error == 0) opened = std::make_unique<PreviewDirectory>(std::move(real));
+  return error;
 }
 
 }  // namespace velmaron

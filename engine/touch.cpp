@@ -2,24 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "engine/walk_limit.h"
 
 namespace velmaron {
 namespace {
-
-class HandleGuard {
- public:
-  HandleGuard(DiskInterface& disk, THandle handle) : disk_(disk), handle_(handle) {}
-  ~HandleGuard() { disk_.CloseHandle(handle_); }
-  HandleGuard(const HandleGuard&) = delete;
-  HandleGuard& operator=(const HandleGuard&) = delete;
-
- private:
-  DiskInterface& disk_;
-  THandle handle_;
-};
 
 // Every entry of the listing in turn; 0 when it ran to its end, else the
 // error that cut it short (the entries before it have been visited).
@@ -28,17 +17,13 @@ int ForEachEntry(DiskInterface& disk, const std::string& dir, const ListingReque
   std::unique_ptr<EntryListing> listing;
   int result = disk.List(dir, request, listing);
   TSearchRec entry;
-  while (result == 0 && (result = listing->Next(entry)) == 0) {
-    if (!IsDotEntry(entry.Name)) visit(entry);
-  }
+  while (result == 0 && (result = listing->Next(entry)) == 0) visit(entry);
   return result == kNoEntries ? 0 : result;
 }
 
 // The search for a directory's subdirectories: a search for directories
 // yields plain files too, which the walk passes over.
-bool IsSubdirectory(const TSearchRec& entry) {
-  return !IsDotEntry(entry.Name) && (entry.Attr & faDirectory) != 0;
-}
+bool IsSubdirectory(const TSearchRec& entry) { return (entry.Attr & faDirectory) != 0; }
 
 // A directory on the way down, its listing of subdirectories open.
 struct OpenLevel {
@@ -52,14 +37,18 @@ struct OpenLevel {
   void Advance() { result = listing->Next(entry); }
 };
 
-// Handles are compared as signed 32-bit numbers: the invalid value -1 and 0 fail.
-bool IsValidHandle(THandle handle) { return static_cast<std::int32_t>(handle) > 0; }
-
 // A subdirectory the walk has just set holds the time it was given.
 const TMoment& TimeOf(const TSearchRec& entry, const SettledTimes* settled) {
   if (settled == nullptr || (entry.Attr & faDirectory) == 0) return entry.Time;
   const TMoment* found = settled->Find(entry.Name);
   return found != nullptr ? *found : entry.Time;
+}
+
+// Whether the directory holds that very instant already; no when its time
+// cannot be read.
+bool HoldsAlready(OpenedDirectory& opened, const TMoment& time) {
+  DirectoryState state;
+  return opened.ReadState(state) == 0 && state.LastWrite.Exact == time.Exact;
 }
 
 std::string Reason(const DiskInterface& disk, std::uint32_t code) {
@@ -69,8 +58,7 @@ std::string Reason(const DiskInterface& disk, std::uint32_t code) {
 }
 
 // A limit the process ran into says nothing of the directory: the walk ends
-// here, as at an entry time it cannot read, and sets nothing whose time
-// depends on what it could not read.
+// here, and sets nothing whose time depends on what it could not read.
 void StopAtLimit(const DiskInterface& disk, const std::string& dir, std::uint32_t code) {
   if (code != 0 && disk.IsResourceLimit(code))
     throw WalkLimitReached(dir, Reason(disk, code) + "; the walk ends here");
@@ -125,13 +113,12 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
                                        int searchError, bool Newest, const std::optional<TMoment>& Given,
                                        SettledTimes* settled) {
   if (searchError > 0) StopAtLimit(disk, Dir, static_cast<std::uint32_t>(searchError));
-  const THandle handle = disk.OpenDirectory(Dir);
-  if (!IsValidHandle(handle)) {
-    StopAtLimit(disk, Dir, disk.LastError());
-    out.Unreachable(Dir, Reason(disk, disk.LastError()));
+  std::unique_ptr<OpenedDirectory> opened;
+  if (const std::uint32_t openError = disk.Open(Dir, opened); openError != 0) {
+    StopAtLimit(disk, Dir, openError);
+    out.Unreachable(Dir, Reason(disk, openError));
     return std::nullopt;
   }
-  HandleGuard closeHandle(disk, handle);
 
   // The entry search runs once the subdirectories are settled: those set
   // count at the times they were given.
@@ -149,15 +136,14 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
   if (searchError != 0) out.Unreachable(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
 
   const TMoment now = T.Settled();
-  const bool unchanged =
-      T.HasDate() && out.ListsEachDirectory() && disk.GetLastWriteTime(handle).Exact == now.Exact;
-  if (disk.SetLastWriteTime(handle, T) > 0) {
-    const std::uint32_t code = disk.LastError();
+  const bool unchanged = T.HasDate() && out.ListsEachDirectory() && HoldsAlready(*opened, now);
+  if (const std::uint32_t code = opened->SetLastWriteTime(T); code != 0) {
     if (T.HasDate()) StopAtLimit(disk, Dir, code);
     std::string reason = Reason(disk, code);
     if (!T.HasDate()) {
       reason = !Given ? "no visible entry to take a time from; time kept"
-                      : "the given time lies outside 1980 to 2107; time kept";
+                      : "the given time lies outside " + std::to_string(kFirstDosYear) + " to " +
+                            std::to_string(kLastDosYear) + "; time kept";
     }
     out.NotSet(Dir, code, reason);
     return std::nullopt;
@@ -170,6 +156,8 @@ TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool New
                            const SettledTimes* settled) {
   std::optional<TMoment> best;
   const ListingRequest request{faReadOnly | faDirectory | faArchive, EntryTimes::Read, settled};
+  // The subdirectories just set come without a time of their own: they count
+  // at the times they were set to.
   const int error = ForEachEntry(disk, Dir, request, [&](const TSearchRec& entry) {
     const TMoment& time = TimeOf(entry, settled);
     // An entry time the platform could not express as a DOS date counts for

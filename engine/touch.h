@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/reporter.h"
+#include "engine/settled_times.h"
 #include "platform/disk_interface.h"
 
 namespace velmaron {
@@ -14,8 +15,9 @@ namespace velmaron {
 // Subdirectories are settled first, so the directory sees their new times.
 // Without a given moment each directory's time comes from its own entries.
 // Every outcome goes to the reporter and the walk goes on, until the reporter
-// says stop; an EConvertError from an entry's time, and a WalkLimitReached
-// where the disk ran out of descriptors or memory, pass out after every open
+// says stop; a WalkLimitReached where the disk ran out of descriptors or
+// memory, and whatever the disk throws (std::bad_alloc; a test disk's
+// EConvertError for a date it cannot convert), pass out after every open
 // search is closed.
 void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse, bool Newest,
                     const std::optional<TMoment>& Given);

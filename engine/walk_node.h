@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/recorded_events.h"
+#include "engine/settled_times.h"
 #include "platform/disk_interface.h"
 
 namespace velmaron {

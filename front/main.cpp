@@ -16,12 +16,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<Console> console;
   try {
     console = OpenConsole();
-    const std::unique_ptr<DiskInterface> disk = OpenDisk();
     ProgramHost host{CommandLineArguments(argc, argv),
                      ReadSystemSettings(),
                      CurrentMoment,
                      *console,
-                     *disk,
+                     OpenNamedTree,
                      SlashArgumentNamesPath};
     // Standard output goes first, so that with both in one file each "Error N"
     // stands right before its explanation.

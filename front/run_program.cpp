@@ -62,8 +62,8 @@ int RefusedCommandLine(ProgramHost& host, const Options& options, Diagnostics& d
 
 // A slip such as `velmaron "$DIR"/ /S` with an empty DIR would reach every
 // directory of the machine, and their times cannot be got back.
-bool RefusedAsRoot(ProgramHost& host, const Options& options, Diagnostics& diagnostics) {
-  if (!options.Recurse || options.NoPreserveRoot || !host.Disk.NamedIsFileSystemRoot()) return false;
+bool RefusedAsRoot(const NamedTree& tree, const Options& options, Diagnostics& diagnostics) {
+  if (!options.Recurse || options.NoPreserveRoot || !tree.IsFileSystemRoot()) return false;
   diagnostics.Report(
       options.DirectoryArg,
       "refusing to walk the root of the file system with /S (--no-preserve-root overrides this)");
@@ -83,11 +83,11 @@ int RunProgram(ProgramHost& host) {
     return refused;
   // What is checked is what is walked: the directory is opened once, and a
   // name that comes to mean another directory later changes nothing.
-  host.Disk.OpenNamed(options.DirectoryArg);
-  if (RefusedAsRoot(host, options, diagnostics)) return kExitUnusable;
+  const std::unique_ptr<NamedTree> tree = host.OpenNamed(options.DirectoryArg);
+  if (RefusedAsRoot(*tree, options, diagnostics)) return kExitUnusable;
   std::string stampText = options.StampText;
   try {
-    WalkWithPrinter(host, options, ChosenMoment(host, options, stampText), diagnostics);
+    WalkWithPrinter(host, *tree, options, ChosenMoment(host, options, stampText), diagnostics);
   } catch (const EConvertError&) {
     ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText);
     return kExitUnusable;
@@ -95,7 +95,7 @@ int RunProgram(ProgramHost& host) {
     diagnostics.Report(limit.Path(), limit.Reason());
     return kExitFailed;
   } catch (const UnreadableInput& input) {
-    diagnostics.Report("standard input", host.Disk.ErrorText(input.code));
+    diagnostics.Report("standard input", tree->Disk().ErrorText(input.code));
     return kExitUnusable;
   }
   return diagnostics.AnyFailure() ? kExitFailed : kExitDone;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ struct ProgramHost {
   // The clock: the moment /T sets, and the year of a date written without one.
   std::function<TMoment()> Clock;
   Console& Con;
-  DiskInterface& Disk;
+  // Opens the directory the run is named on (OpenNamedTree on a real system).
+  std::function<std::unique_ptr<NamedTree>(const std::string&)> OpenNamed;
   // Whether an argument beginning with "/" is a path rather than an option
   // (absolute paths on POSIX); only the directory is ever taken from one.
   std::function<bool(const std::string&)> IsPathArgument = [](const std::string&) { return false; };

@@ -8,12 +8,14 @@
 #include "front/options.h"
 #include "front/run_program.h"
 #include "platform/console/diagnostics.h"
+#include "platform/disk_interface.h"
 #include "time/moment.h"
 
 namespace velmaron {
 
-// given: the moment for every directory; none when each one's entries decide.
-void WalkWithPrinter(ProgramHost& host, const Options& options, const std::optional<TMoment>& given,
-                     Diagnostics& diagnostics);
+// The walk of the named tree. given: the moment for every directory; none
+// when each one's entries decide.
+void WalkWithPrinter(ProgramHost& host, NamedTree& tree, const Options& options,
+                     const std::optional<TMoment>& given, Diagnostics& diagnostics);
 
 }  // namespace velmaron

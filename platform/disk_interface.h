@@ -1,14 +1,17 @@
 // The file-system seam of the directory engine: one real implementation per
-// platform, and an in-memory one for tests.
+// platform, an in-memory one for tests, and the listing's preview in front of
+// either. Every call returns its own result: 0 or the error code that kept it
+// from its work, and what it made through its out-parameter. Nothing is asked
+// afterwards, and nothing is left open that its object does not close.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/settled_times.h"
 #include "time/moment.h"
 
 namespace velmaron {
@@ -25,8 +28,8 @@ constexpr bool Qualifies(std::uint32_t attrs, std::uint32_t asked) {
   return (attrs & (faHidden | faSysFile | faDirectory) & ~asked) == 0;
 }
 
-// "." and "..", which a search may deliver and which are never the
-// directory's own entries.
+// "." and "..", which a system's search delivers and which are never the
+// directory's own entries: every listing leaves them out, here and only here.
 constexpr bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 // An entry's local time that cannot be packed (outside 1980..2107 in local time).
@@ -45,17 +48,28 @@ inline constexpr int kNoEntries = -1;
 
 enum class EntryTimes { Skip, Read };
 
+// Names of entries whose times the caller knows already: a listing may give
+// such a directory without reading its time (its Time then has no date).
+class KnownTimes {
+ public:
+  virtual bool Contains(std::string_view name) const = 0;
+
+ protected:
+  ~KnownTimes() = default;
+};
+
 // What a listing is to give: the entries that qualify for attrs (hidden,
 // system and directory entries only when their bit is asked for), their
-// times when asked for; `settled` names entries whose time need not be read.
+// times when asked for; `known` names directories whose time need not be read.
 struct ListingRequest {
   std::uint32_t attrs = 0;
   EntryTimes times = EntryTimes::Skip;
-  const SettledTimes* settled = nullptr;
+  const KnownTimes* known = nullptr;
 };
 
-// The entries of one directory in the order of the search, read while the
-// object lives: a walk keeps one open per level on its way down.
+// The entries of one directory in the order of the search, without "." and
+// "..", read while the object lives: a walk keeps one open per level on its
+// way down.
 class EntryListing {
  public:
   virtual ~EntryListing() = default;
@@ -70,7 +84,33 @@ class NoEntries final : public EntryListing {
   int Next(TSearchRec&) override { return kNoEntries; }
 };
 
-using THandle = std::intptr_t;
+// Which file an opened directory is: its device and inode number on POSIX,
+// its volume serial number and file ID on Windows (the 128-bit one where the
+// system has it).
+struct DirectoryIdentity {
+  std::uint64_t Volume = 0;
+  std::array<unsigned char, 16> Number{};
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// What an opened directory holds right now, exactly as its file system keeps it.
+struct DirectoryState {
+  TMoment LastWrite;  // the exact instant, beside its local DOS date (none outside 1980..2107)
+  DirectoryIdentity Identity;
+};
+
+// A directory opened for changing its time (a named plain file is opened
+// alike); closed with the object.
+class OpenedDirectory {
+ public:
+  virtual ~OpenedDirectory() = default;
+  // Sets the last-write time to the moment's instant (Whole): 0, else the
+  // error code. A moment without date fails with the platform's "invalid
+  // parameter" before anything is touched, on every disk.
+  virtual std::uint32_t SetLastWriteTime(const TMoment& moment) = 0;
+  // 0 and its last-write time and identity, else the error that kept them.
+  virtual std::uint32_t ReadState(DirectoryState& state) = 0;
+};
 
 // The error of a named path that is neither a directory nor a plain file (a
 // device, a FIFO, a socket), which is never touched. Bit 29 marks a code of
@@ -88,6 +128,9 @@ class DiskInterface {
   // no listing.
   virtual int List(const std::string& dir, const ListingRequest& request,
                    std::unique_ptr<EntryListing>& listing) = 0;
+  // 0 and dir opened for changing its time, else the error that kept it
+  // (kNotDirectoryOrFile for a device or the like), and nothing opened.
+  virtual std::uint32_t Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) = 0;
   // dir becomes the path of the entry `name` inside it, in place: a walk
   // keeps one path and goes down and back up it, however deep.
   virtual void AppendChild(std::string& dir, const std::string& name) const = 0;
@@ -97,60 +140,47 @@ class DiskInterface {
     AppendChild(path, name);
     return path;
   }
-  // A handle for changing dir's times: greater than 0, or 0 or less on failure
-  // (the reason in LastError, kNotDirectoryOrFile for a device or the like).
-  virtual THandle OpenDirectory(const std::string& dir) = 0;
-  // Sets the last-write time to the moment's instant (Whole): 0, else the error code.
-  virtual int SetLastWriteTime(THandle handle, const TMoment& moment) = 0;
-  // The handle's last-write time as it is, exactly; a moment without date when it cannot be read.
-  virtual TMoment GetLastWriteTime(THandle handle) = 0;
-  // The error code SetLastWriteTime gives for a moment without date (no time to take).
-  virtual std::uint32_t NoDateError() const = 0;
-  // The error code of the last failed operation.
-  virtual std::uint32_t LastError() const = 0;
   // The system's words for an error code, without a closing full stop.
   virtual std::string ErrorText(std::uint32_t code) const = 0;
   // Whether the code says the process or the system ran out of something
   // (memory, descriptors): what could not be read may be readable, so a walk
   // stops there rather than pass it over as one the user may not read.
-  virtual bool IsResourceLimit(std::uint32_t code) const {
-    (void)code;
-    return false;
-  }
-  // Releases an open handle.
-  virtual void CloseHandle(THandle handle) = 0;
-  // From now on a subdirectory on another file system than the named
-  // directory's counts for nothing: it is neither searched for, entered nor
-  // set. Where the platform has no such notion nothing changes.
-  virtual void StayOnFileSystem() {}
-  // Opens the directory a run is named on, once, before anything else is
-  // done with it: from then on this disk and its worker disks reach dir and
-  // every directory below it through that opening, never by its name again,
-  // so a directory renamed into its place meanwhile is never walked. One that
-  // cannot be opened now is failed by every later search and open of dir.
-  virtual void OpenNamed(const std::string& dir) { (void)dir; }
-  // How many threads suit a walk of what OpenNamed opened, asked of the
-  // directory as it was opened: one where the disk answers from memory, more
-  // where each call waits on a device, many where it is a round trip (a
-  // network share).
-  virtual std::size_t WalkThreads() const { return 1; }
-  // Whether what OpenNamed opened is the root of the whole file system: never
-  // where it could not be opened, or where the platform has no such root.
-  virtual bool NamedIsFileSystemRoot() const { return false; }
-  // A disk of its own for one of `workers` threads that walk the tree named
-  // root beside each other: it reaches every directory below root as this one
-  // would, from the opening OpenNamed made and never through a link, and the workers together keep to the
-  // descriptors this one may use. Nothing where the platform has no such disk,
-  // or where that many cannot share what there is. The workers of one walk
-  // share what this disk hands them while any of their disks is left.
-  virtual std::unique_ptr<DiskInterface> WorkerDisk(const std::string& root, std::size_t workers) {
-    (void)root;
-    (void)workers;
-    return nullptr;
-  }
+  virtual bool IsResourceLimit(std::uint32_t code) const = 0;
 };
 
-// The platform's real file system.
-std::unique_ptr<DiskInterface> OpenDisk();
+// The directory a run is named on, opened once, before anything else is done
+// with it: its disk and the disks of its workers reach it and every directory
+// below it through that opening, never by its name again, so a directory
+// renamed into its place meanwhile is never walked. One that could not be
+// opened is failed by every later search and open of it. The front end holds
+// it for the whole run.
+class NamedTree {
+ public:
+  virtual ~NamedTree() = default;
+  // The disk of the run's own thread.
+  virtual DiskInterface& Disk() = 0;
+  // How many threads suit a walk of the tree, asked of the directory as it
+  // was opened: one where the disk answers from memory, more where each call
+  // waits on a device, many where it is a round trip (a network share).
+  virtual std::size_t WalkThreads() const = 0;
+  // Whether the directory opened is the root of the whole file system: never
+  // where it could not be opened, or where the platform has no such root.
+  virtual bool IsFileSystemRoot() const = 0;
+  // From now on a subdirectory on another file system than the named
+  // directory's counts for nothing, on this tree's disk and on the workers'
+  // made afterwards: it is neither searched for, entered nor set. Where the
+  // platform has no such notion nothing changes.
+  virtual void StayOnFileSystem() = 0;
+  // A disk of its own for one of `workers` threads that walk the tree beside
+  // each other: it reaches every directory below the named one as Disk()
+  // would, from the opening and never through a link, and the workers
+  // together keep to the descriptors the run may use. Nothing where that many
+  // cannot share what there is. The workers of one walk share what the tree
+  // hands them while any of their disks is left.
+  virtual std::unique_ptr<DiskInterface> WorkerDisk(std::size_t workers) = 0;
+};
+
+// Opens the directory a run is named on in the platform's real file system.
+std::unique_ptr<NamedTree> OpenNamedTree(const std::string& dir);
 
 }  // namespace velmaron

@@ -1,16 +1,10 @@
 #include "time/dos_date.h"
 
 namespace velmaron {
-namespace {
-
-constexpr int FirstDosYear = 1980;
-constexpr int LastDosYear = 2107;
-
-}  // namespace
 
 std::optional<TStampFields> UnpackDosDate(TDosDate d) {
   TStampFields fields;
-  fields.Year = FirstDosYear + static_cast<int>(d >> 25);
+  fields.Year = kFirstDosYear + static_cast<int>(d >> 25);
   fields.Month = static_cast<int>((d >> 21) & 0x0F);
   fields.Day = static_cast<int>((d >> 16) & 0x1F);
   fields.Hour = static_cast<int>((d >> 11) & 0x1F);
@@ -36,8 +30,8 @@ TDosDate StampToDosDate(TStamp value) {
 }
 
 TDosDate PackDosDate(int year, int month, int day, int hour, int minute, int second) {
-  if (year < FirstDosYear || year > LastDosYear) return 0;
-  return static_cast<TDosDate>(year - FirstDosYear) << 25 | static_cast<TDosDate>(month) << 21 |
+  if (!IsDosYear(year)) return 0;
+  return static_cast<TDosDate>(year - kFirstDosYear) << 25 | static_cast<TDosDate>(month) << 21 |
          static_cast<TDosDate>(day) << 16 | static_cast<TDosDate>(hour) << 11 |
          static_cast<TDosDate>(minute) << 5 | static_cast<TDosDate>(second / 2);
 }

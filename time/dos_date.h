@@ -12,6 +12,13 @@ namespace velmaron {
 
 using TDosDate = std::uint32_t;
 
+// The years a packed date holds, written here once for every system.
+inline constexpr int kFirstDosYear = 1980;
+inline constexpr int kLastDosYear = 2107;
+
+// Whether a year lies within them.
+constexpr bool IsDosYear(int year) { return year >= kFirstDosYear && year <= kLastDosYear; }
+
 // The exact moment of a packed date; EConvertError when a field is out of range.
 TStamp DosDateToStamp(TDosDate d);
 // 0 for years outside 1980..2107; else rounded to the millisecond, then the

@@ -1,5 +1,7 @@
 #include "support/memory_disk.h"
 
+#include <cstring>
+
 namespace velmaron::testing {
 namespace {
 
@@ -13,13 +15,11 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-constexpr std::uint32_t kBadHandle = 6;
-
 }  // namespace
 
 void MemoryDisk::Add(const std::string& path, std::uint32_t attr, TDosDate time) {
   nodes_.at(ParentOf(path)).children.push_back(NameOf(path));
-  nodes_[path] = Node{attr, time, std::nullopt, {}};
+  nodes_[path] = Node{attr, time, std::nullopt, {}, nextId_++};
 }
 
 void MemoryDisk::AddFile(const std::string& path, const TMoment& moment) {
@@ -64,17 +64,13 @@ class MemoryDisk::MemoryListing final : public EntryListing {
 
   int Next(TSearchRec& rec) override {
     const Node& dir = disk_.nodes_.at(dir_);
-    // "." and ".." come first, as a real search delivers them.
+    // "." and ".." come first from a system's search, as here, and are left
+    // out as every disk leaves them out.
     static const char* const kDots[] = {".", ".."};
     while (next_ < dir.children.size() + 2) {
       const std::size_t i = next_++;
-      if (i < 2) {
-        rec.Name = kDots[i];
-        rec.Attr = faDirectory;
-        rec.Time = disk_.MomentOf(dir_);
-        return 0;
-      }
-      const std::string& name = dir.children[i - 2];
+      const std::string& name = i < 2 ? kDots[i] : dir.children[i - 2];
+      if (IsDotEntry(name)) continue;
       const std::string path = disk_.ChildPath(dir_, name);
       const Node& node = disk_.nodes_.at(path);
       if (!Qualifies(node.attr, attrs_)) continue;
@@ -97,55 +93,83 @@ int MemoryDisk::List(const std::string& dir, const ListingRequest& request,
                      std::unique_ptr<EntryListing>& listing) {
   listing.reset();
   const auto node = nodes_.find(dir);
-  if (node == nodes_.end()) return static_cast<int>(lastError_ = kNotFound);
+  if (node == nodes_.end()) return static_cast<int>(kNotFound);
   if ((node->second.attr & faDirectory) == 0) {
     listing = std::make_unique<NoEntries>();
     return 0;
   }
   if (const auto error = searchErrors_.find(dir); error != searchErrors_.end()) {
-    return static_cast<int>(lastError_ = error->second);
+    return static_cast<int>(error->second);
   }
   if (const auto error = timeErrors_.find(dir);
       error != timeErrors_.end() && request.times == EntryTimes::Read) {
-    return static_cast<int>(lastError_ = error->second);
+    return static_cast<int>(error->second);
   }
   listing = std::make_unique<MemoryListing>(*this, dir, request.attrs);
   return 0;
 }
 
-THandle MemoryDisk::OpenDirectory(const std::string& dir) {
-  if (!nodes_.count(dir)) {
-    lastError_ = kNotFound;
-    return -1;
+// A directory opened for setting, counted while it is open.
+class MemoryDisk::MemoryDirectory final : public OpenedDirectory {
+ public:
+  MemoryDirectory(MemoryDisk& disk, std::string path) : disk_(disk), path_(std::move(path)) {
+    ++disk_.openDirectories_;
   }
-  if (const auto error = openErrors_.find(dir); error != openErrors_.end()) {
-    lastError_ = error->second;
-    return -1;
-  }
-  const THandle handle = nextId_++;
-  handles_[handle] = dir;
-  return handle;
-}
+  ~MemoryDirectory() override { --disk_.openDirectories_; }
 
-int MemoryDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
-  const auto open = handles_.find(handle);
-  if (open == handles_.end()) return static_cast<int>(lastError_ = kBadHandle);
-  const std::string& path = open->second;
-  if (const auto error = setErrors_.find(path); error != setErrors_.end()) {
-    return static_cast<int>(lastError_ = error->second);
+  std::uint32_t SetLastWriteTime(const TMoment& moment) override {
+    // As the real platforms do, no date is refused with "invalid parameter"
+    // before anything else.
+    if (!moment.HasDate()) return kNoDate;
+    if (const auto error = disk_.setErrors_.find(path_); error != disk_.setErrors_.end())
+      return error->second;
+    Node& node = disk_.nodes_.at(path_);
+    node.time = moment.Local;
+    node.moment = moment.Settled();
+    disk_.setLog_.push_back(path_ + "=" + std::to_string(moment.Local));
+    return 0;
   }
-  // As the real platforms do, no date (0) is refused with "invalid parameter".
-  if (!moment.HasDate()) return static_cast<int>(lastError_ = kNoDate);
-  Node& node = nodes_.at(path);
-  node.time = moment.Local;
-  node.moment = moment.Settled();
-  setLog_.push_back(path + "=" + std::to_string(moment.Local));
+  std::uint32_t ReadState(DirectoryState& state) override {
+    state.LastWrite = disk_.MomentOf(path_);
+    const std::uint64_t id = disk_.nodes_.at(path_).id;
+    state.Identity = DirectoryIdentity{};
+    state.Identity.Volume = 1;
+    std::memcpy(state.Identity.Number.data(), &id, sizeof id);
+    return 0;
+  }
+
+ private:
+  MemoryDisk& disk_;
+  const std::string path_;
+};
+
+std::uint32_t MemoryDisk::Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) {
+  opened.reset();
+  if (!nodes_.count(dir)) return kNotFound;
+  if (const auto error = openErrors_.find(dir); error != openErrors_.end()) return error->second;
+  opened = std::make_unique<MemoryDirectory>(*this, dir);
   return 0;
 }
 
-TMoment MemoryDisk::GetLastWriteTime(THandle handle) {
-  const auto open = handles_.find(handle);
-  return open == handles_.end() ? TMoment{} : MomentOf(open->second);
+// The tree a run is named on: one thread, no workers, as a disk without them.
+class MemoryDisk::MemoryTree final : public NamedTree {
+ public:
+  explicit MemoryTree(MemoryDisk& disk) : disk_(disk) {}
+  DiskInterface& Disk() override { return disk_; }
+  std::size_t WalkThreads() const override { return 1; }
+  bool IsFileSystemRoot() const override {
+    return disk_.fileSystemRoot_ && disk_.openedNamed_.back() == *disk_.fileSystemRoot_;
+  }
+  void StayOnFileSystem() override {}
+  std::unique_ptr<DiskInterface> WorkerDisk(std::size_t) override { return nullptr; }
+
+ private:
+  MemoryDisk& disk_;
+};
+
+std::unique_ptr<NamedTree> MemoryDisk::OpenNamed(const std::string& dir) {
+  openedNamed_.push_back(dir);
+  return std::make_unique<MemoryTree>(*this);
 }
 
 std::string MemoryDisk::ErrorText(std::uint32_t code) const {
@@ -157,7 +181,5 @@ std::string MemoryDisk::ErrorText(std::uint32_t code) const {
     default: return "error " + std::to_string(code);
   }
 }
-
-void MemoryDisk::CloseHandle(THandle handle) { handles_.erase(handle); }
 
 }  // namespace velmaron::testing

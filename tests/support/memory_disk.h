@@ -1,7 +1,10 @@
 // An in-memory file system for engine and front-end tests: entries come back
-// in the order they were added, and failures can be injected per path.
+// in the order they were added, and failures can be injected per path. The
+// twin of a real disk (platform/posix/disk, platform/win32/disk), and of the
+// named tree a run opens.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +24,7 @@ class MemoryDisk : public DiskInterface {
     TDosDate time = 0;
     std::optional<TMoment> moment;
     std::vector<std::string> children;  // names, in the order of the search
+    std::uint64_t id = 0;               // its identity, never another node's
   };
 
   // Adds a directory or file at "a/b/c"; its parent must exist (the root "" does).
@@ -38,8 +42,16 @@ class MemoryDisk : public DiskInterface {
 
   // The directory that stands for the root of the whole file system.
   void MarkFileSystemRoot(const std::string& path) { fileSystemRoot_ = path; }
-  // The directories OpenNamed was told of, in order.
+  // The directories a named tree was opened on, in order.
   const std::vector<std::string>& OpenedNamed() const { return openedNamed_; }
+  // The named tree of a run on this disk: its own disk is this one, it gives
+  // one thread and no worker disks, and staying on one file system changes
+  // nothing.
+  std::unique_ptr<NamedTree> OpenNamed(const std::string& dir);
+  // OpenNamed as a run's host calls it.
+  std::function<std::unique_ptr<NamedTree>(const std::string&)> Opener() {
+    return [this](const std::string& dir) { return OpenNamed(dir); };
+  }
 
   // The moment of a local DOS date in a zone that is UTC all year;
   // EConvertError when a field is out of range.
@@ -50,24 +62,15 @@ class MemoryDisk : public DiskInterface {
   TDosDate TimeOf(const std::string& path) const { return nodes_.at(path).time; }
   TMoment MomentOf(const std::string& path) const;
   int OpenSearches() const { return openSearches_; }
-  int OpenHandles() const { return static_cast<int>(handles_.size()); }
+  int OpenHandles() const { return openDirectories_; }
 
   int List(const std::string& dir, const ListingRequest& request,
            std::unique_ptr<EntryListing>& listing) override;
+  std::uint32_t Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) override;
   void AppendChild(std::string& dir, const std::string& name) const override;
-  THandle OpenDirectory(const std::string& dir) override;
-  int SetLastWriteTime(THandle handle, const TMoment& moment) override;
-  TMoment GetLastWriteTime(THandle handle) override;
-  std::uint32_t NoDateError() const override { return kNoDate; }
-  std::uint32_t LastError() const override { return lastError_; }
   std::string ErrorText(std::uint32_t code) const override;
   bool IsResourceLimit(std::uint32_t code) const override {
     return code == kTooManyOpenFiles || code == kNotEnoughMemory;
-  }
-  void CloseHandle(THandle handle) override;
-  void OpenNamed(const std::string& dir) override { openedNamed_.push_back(dir); }
-  bool NamedIsFileSystemRoot() const override {
-    return fileSystemRoot_ && !openedNamed_.empty() && openedNamed_.back() == *fileSystemRoot_;
   }
 
   // Windows' numbers: no date is "invalid parameter", as on the real platforms.
@@ -79,17 +82,18 @@ class MemoryDisk : public DiskInterface {
 
  private:
   class MemoryListing;
+  class MemoryDirectory;
+  class MemoryTree;
   void Add(const std::string& path, std::uint32_t attr, TDosDate time);
 
   std::map<std::string, Node> nodes_{{"", Node{faDirectory, 0, std::nullopt, {}}}};
   std::map<std::string, std::uint32_t> searchErrors_, timeErrors_, openErrors_, setErrors_;
-  std::map<THandle, std::string> handles_;
   std::vector<std::string> setLog_;
   std::optional<std::string> fileSystemRoot_;
   std::vector<std::string> openedNamed_;
-  std::intptr_t nextId_ = 1;
+  std::uint64_t nextId_ = 1;
   int openSearches_ = 0;
-  std::uint32_t lastError_ = 0;
+  int openDirectories_ = 0;
 };
 
 }  // namespace velmaron::testing

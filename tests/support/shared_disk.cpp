@@ -12,9 +12,15 @@ auto SharedDisk::Alone(Call call) {
     std::this_thread::sleep_for(std::chrono::microseconds((seed_ >> 8) % (maxPause_ + 1)));
   }
   const std::lock_guard<std::mutex> lock(mutex_);
-  auto result = call();
-  lastError_ = disk_.LastError();
-  return result;
+  return call();
+}
+
+template <typename Held>
+void SharedDisk::CloseAlone(std::unique_ptr<Held>& held) {
+  Alone([&] {
+    held.reset();
+    return 0;
+  });
 }
 
 // A listing of the shared disk, read and closed one call at a time as well.
@@ -22,12 +28,7 @@ class SharedDisk::SharedListing final : public EntryListing {
  public:
   SharedListing(SharedDisk& disk, std::unique_ptr<EntryListing> listing)
       : disk_(disk), listing_(std::move(listing)) {}
-  ~SharedListing() override {
-    disk_.Alone([&] {
-      listing_.reset();
-      return 0;
-    });
-  }
+  ~SharedListing() override { disk_.CloseAlone(listing_); }
   int Next(TSearchRec& rec) override {
     return disk_.Alone([&] { return listing_->Next(rec); });
   }
@@ -51,33 +52,35 @@ void SharedDisk::AppendChild(std::string& dir, const std::string& name) const {
   disk_.AppendChild(dir, name);
 }
 
-THandle SharedDisk::OpenDirectory(const std::string& dir) {
-  return Alone([&] { return disk_.OpenDirectory(dir); });
-}
+// A directory of the shared disk, set, read and closed one call at a time as well.
+class SharedDisk::SharedDirectory final : public OpenedDirectory {
+ public:
+  SharedDirectory(SharedDisk& disk, std::unique_ptr<OpenedDirectory> opened)
+      : disk_(disk), opened_(std::move(opened)) {}
+  ~SharedDirectory() override { disk_.CloseAlone(opened_); }
+  std::uint32_t SetLastWriteTime(const TMoment& moment) override {
+    return disk_.Alone([&] { return opened_->SetLastWriteTime(moment); });
+  }
+  std::uint32_t ReadState(DirectoryState& state) override {
+    return disk_.Alone([&] { return opened_->ReadState(state); });
+  }
 
-int SharedDisk::SetLastWriteTime(THandle handle, const TMoment& moment) {
-  return Alone([&] { return disk_.SetLastWriteTime(handle, moment); });
-}
+ private:
+  SharedDisk& disk_;
+  std::unique_ptr<OpenedDirectory> opened_;
+};
 
-TMoment SharedDisk::GetLastWriteTime(THandle handle) {
-  return Alone([&] { return disk_.GetLastWriteTime(handle); });
-}
-
-std::uint32_t SharedDisk::NoDateError() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return disk_.NoDateError();
+std::uint32_t SharedDisk::Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) {
+  std::unique_ptr<OpenedDirectory> shared;
+  const std::uint32_t result = Alone([&] { return disk_.Open(dir, shared); });
+  opened.reset();
+  if (shared) opened = std::make_unique<SharedDirectory>(*this, std::move(shared));
+  return result;
 }
 
 std::string SharedDisk::ErrorText(std::uint32_t code) const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return disk_.ErrorText(code);
-}
-
-void SharedDisk::CloseHandle(THandle handle) {
-  Alone([&] {
-    disk_.CloseHandle(handle);
-    return 0;
-  });
 }
 
 }  // namespace velmaron::testing

@@ -20,27 +20,25 @@ class SharedDisk : public DiskInterface {
 
   int List(const std::string& dir, const ListingRequest& request,
            std::unique_ptr<EntryListing>& listing) override;
+  std::uint32_t Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) override;
   void AppendChild(std::string& dir, const std::string& name) const override;
-  THandle OpenDirectory(const std::string& dir) override;
-  int SetLastWriteTime(THandle handle, const TMoment& moment) override;
-  TMoment GetLastWriteTime(THandle handle) override;
-  std::uint32_t NoDateError() const override;
-  std::uint32_t LastError() const override { return lastError_; }
   std::string ErrorText(std::uint32_t code) const override;
   bool IsResourceLimit(std::uint32_t code) const override { return disk_.IsResourceLimit(code); }
-  void CloseHandle(THandle handle) override;
 
  private:
   class SharedListing;
-  // Runs call on the shared disk alone, and keeps its error as this worker's.
+  class SharedDirectory;
+  // Runs call on the shared disk alone.
   template <typename Call>
   auto Alone(Call call);
+  // Lets go of what a worker holds of the shared disk alone as well.
+  template <typename Held>
+  void CloseAlone(std::unique_ptr<Held>& held);
 
   DiskInterface& disk_;
   std::mutex& mutex_;
   const unsigned maxPause_;
   unsigned seed_;
-  std::uint32_t lastError_ = 0;
 };
 
 }  // namespace velmaron::testing

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "front/run_program.h"
+#include "platform/disk_interface.h"
 #include "platform/local_moment.h"
-#include "platform/posix/disk/disk.h"
 #include "support/dates.h"
 #include "support/recording_console.h"
 #include "support/scratch_folder.h"
@@ -62,9 +62,8 @@ class DaylightSavingRun : public ::testing::Test {
     return st.st_mtim.tv_sec;
   }
   void Run(std::vector<std::string> args, std::function<TMoment()> clock = CurrentMoment) {
-    PosixDisk disk;
     RecordingConsole console;
-    ProgramHost host{std::move(args), TFormatSettings{}, std::move(clock), console, disk};
+    ProgramHost host{std::move(args), TFormatSettings{}, std::move(clock), console, OpenNamedTree};
     host.IsPathArgument = [](const std::string& arg) { return fs::exists(arg); };
     EXPECT_EQ(RunProgram(host), 0);
     EXPECT_EQ(console.output, "");

@@ -78,7 +78,7 @@ struct ProgramWorld {
   int Run(std::vector<std::string> args, std::string input = {},
           const std::function<void(ProgramHost&)>& adjust = {}) {
     console = RecordingConsole(std::move(input));
-    ProgramHost host{std::move(args), GermanLike(), testing::ClockAt(2012, 6, 15), console, disk};
+    ProgramHost host{std::move(args), GermanLike(), testing::ClockAt(2012, 6, 15), console, disk.Opener()};
     host.IsPathArgument = [](const std::string& arg) { return arg == "/abs/photos"; };
     host.Clock = [] {
       return MomentAt(TInstant{*ReadingSeconds(PackDosDate(2012, 6, 15, 9, 30, 6)) + 1, 600'000'000}, 0,
@@ -330,7 +330,7 @@ TEST(RunProgram, ACutPipedLineIsNoTime) {
     MemoryDisk disk = PhotosTree();
     RecordingConsole console("31.12.2007 13:00    \n");
     console.cut = cut;
-    ProgramHost host{{"photos", "/P"}, GermanLike(), testing::ClockAt(2012, 6, 15), console, disk};
+    ProgramHost host{{"photos", "/P"}, GermanLike(), testing::ClockAt(2012, 6, 15), console, disk.Opener()};
     EXPECT_EQ(RunProgram(host), cut ? 2 : 0);
     EXPECT_EQ(console.output,
               cut ? std::string("Invalid timestamp: '31.12.2007 13:00    '.\r\n\r\n") + kUsage : "");
@@ -365,7 +365,7 @@ TEST(TypedIsoTimes, OffsetsNameAnInstantAndPlainTimesAreLocal) {
       MemoryDisk disk;
       disk.AddDir("d", PackDosDate(2020, 1, 1, 0, 0, 0));
       RecordingConsole console(std::string(c.text) + "\n");
-      ProgramHost host{{"d", "/P"}, settings, testing::ClockAt(2012, 6, 15), console, disk};
+      ProgramHost host{{"d", "/P"}, settings, testing::ClockAt(2012, 6, 15), console, disk.Opener()};
       // A zone three hours east of UTC all year.
       host.Moments.OfInstant = [](TInstant instant) { return MomentAt(instant, 3 * 3600, false); };
       EXPECT_EQ(RunProgram(host), c.expected == 0 ? kExitUnusable : kExitDone);

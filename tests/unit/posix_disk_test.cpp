@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/settled_times.h"
 #include "engine/touch.h"
 #include "front/printers.h"
 #include "platform/local_moment.h"
@@ -43,10 +44,10 @@ class WatchedDisk : public PosixDisk {
     if (listing) listing = std::make_unique<WatchedListing>(*this, std::move(listing));
     return result;
   }
-  THandle OpenDirectory(const std::string& dir) override {
-    const THandle h = PosixDisk::OpenDirectory(dir);
+  std::uint32_t Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) override {
+    const std::uint32_t result = PosixDisk::Open(dir, opened);
     Watch(0);
-    return h;
+    return result;
   }
 
  private:
@@ -175,7 +176,7 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
   struct Case {
     const char* name;
     int search;  // what listing it gives
-    bool opens;  // whether OpenDirectory gives a handle
+    bool opens;  // whether Open opens it
     std::uint32_t openError;
   };
   const Case cases[] = {{"tree/empty", kNoEntries, true, 0},
@@ -192,12 +193,10 @@ TEST_F(PosixDiskTest, SearchesAndOpensSayWhyNothingCameBack) {
     TSearchRec rec;
     if (search == 0) search = listing->Next(rec);
     EXPECT_EQ(search, c.search);
-    const THandle handle = disk.OpenDirectory((root / c.name).string());
-    EXPECT_EQ(handle > 0, c.opens);
-    if (handle > 0) disk.CloseHandle(handle);
-    if (!c.opens) {
-      EXPECT_EQ(disk.LastError(), c.openError);
-    }
+    std::unique_ptr<OpenedDirectory> opened;
+    const std::uint32_t openError = disk.Open((root / c.name).string(), opened);
+    EXPECT_EQ(opened != nullptr, c.opens);
+    EXPECT_EQ(openError, c.openError);
   }
   // The reason reads the same whatever the locale of the run.
   PosixDisk disk;
@@ -219,7 +218,7 @@ TEST_F(PosixDiskTest, ASubdirectoryTheWalkHasSetIsNotExaminedAgain) {
   SettledTimes settled;
   settled.Add("set", TMoment{});
   std::unique_ptr<EntryListing> listing;
-  const ListingRequest request{faDirectory | faArchive, EntryTimes::Read, &settled};
+  const ListingRequest request{faDirectory | faArchive, EntryTimes::Read, &settled};  // the times known
   ASSERT_EQ(disk.List((root / "tree").string(), request, listing), 0);
   fs::remove(root / "tree" / "set");
   fs::remove(root / "tree" / "other");
@@ -255,15 +254,24 @@ TEST_F(PosixDiskTest, TheCurrentTimeIsReadExactlyBesideItsDosDate) {
     const timespec times[2] = {{c.seconds, 0}, {c.seconds, c.nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, (root / "tree").c_str(), times, 0), 0);
     PosixDisk disk;
-    const THandle handle = disk.OpenDirectory((root / "tree").string());
-    ASSERT_GT(handle, 0);
-    const TMoment current = disk.GetLastWriteTime(handle);
+    std::unique_ptr<OpenedDirectory> opened;
+    ASSERT_EQ(disk.Open((root / "tree").string(), opened), 0u);
+    DirectoryState state;
+    ASSERT_EQ(opened->ReadState(state), 0u);
+    const TMoment current = state.LastWrite;
     EXPECT_EQ(current.Exact, (TInstant{c.seconds, static_cast<std::int32_t>(c.nanoseconds)}));
     EXPECT_EQ(current.Local, c.local);
     if (c.local != kNoEntryTime) {
       EXPECT_EQ(current.Whole, c.seconds - c.seconds % 2);
     }
-    disk.CloseHandle(handle);
+    // Beside it, which directory it is: its device and inode number.
+    struct stat st;
+    ASSERT_EQ(stat((root / "tree").c_str(), &st), 0);
+    DirectoryIdentity identity;
+    identity.Volume = st.st_dev;
+    const auto inode = static_cast<std::uint64_t>(st.st_ino);
+    std::memcpy(identity.Number.data(), &inode, sizeof inode);
+    EXPECT_EQ(state.Identity, identity);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/touch.h"
 #include "front/printers.h"
 #include "platform/posix/disk/disk.h"
+#include "platform/posix/disk/named_tree.h"
 #include "support/recorded_errors.h"
 #include "support/recording_console.h"
 #include "support/scratch_folder.h"
@@ -47,10 +48,9 @@ class PosixWorkerDiskTest : public ::testing::Test {
 // A worker reaches a directory deep below the named one directly, and never
 // through a link swapped in on the way: the walk itself would not follow it.
 TEST_F(PosixWorkerDiskTest, ReachesDeepDirectoriesLevelByLevelAndNeverThroughALink) {
-  PosixDisk disk;
   const std::string top = root_ + "/top";
-  disk.OpenNamed(top);
-  auto worker = disk.WorkerDisk(top, 4);
+  PosixNamedTree disk(top);
+  auto worker = disk.WorkerDisk(4);
   ASSERT_NE(worker, nullptr);
   int error = 0;
   EXPECT_EQ(Subdirectories(*worker, top + "/a/b/c", &error), std::vector<std::string>{"d"});
@@ -60,17 +60,18 @@ TEST_F(PosixWorkerDiskTest, ReachesDeepDirectoriesLevelByLevelAndNeverThroughALi
   fs::rename(top + "/a", root_ + "/moved");
   fs::create_directory_symlink(root_ + "/elsewhere", top + "/a");
   // A walk that starts now finds the link, and refuses it...
-  PosixDisk later;
-  later.OpenNamed(top);
+  PosixNamedTree later(top);
   for (const std::string& dir : {top + "/a/b/c", top + "/a/b"}) {
-    auto fresh = later.WorkerDisk(top, 4);
+    auto fresh = later.WorkerDisk(4);
     Subdirectories(*fresh, dir, &error);
     EXPECT_NE(error, 0) << dir;
-    EXPECT_LE(fresh->OpenDirectory(dir), 0) << dir;
+    std::unique_ptr<OpenedDirectory> opened;
+    EXPECT_NE(fresh->Open(dir, opened), 0u) << dir;
+    EXPECT_EQ(opened, nullptr) << dir;
   }
   // ...while this walk's workers go on with the directories it found,
   // wherever they are now, and never into the one linked in.
-  auto fresh = disk.WorkerDisk(top, 4);
+  auto fresh = disk.WorkerDisk(4);
   EXPECT_EQ(Subdirectories(*fresh, top + "/a/b/c", &error), std::vector<std::string>{"d"});
   EXPECT_EQ(error, 0);
 }
@@ -78,11 +79,10 @@ TEST_F(PosixWorkerDiskTest, ReachesDeepDirectoriesLevelByLevelAndNeverThroughALi
 // A worker takes up a directory another one searched from the descriptor the
 // walk holds for it, and the walk lets it go once the directory is set.
 TEST_F(PosixWorkerDiskTest, StartsFromTheDirectoriesTheWalkHolds) {
-  PosixDisk disk;
   const std::string top = root_ + "/top";
-  disk.OpenNamed(top);
-  auto searcher = disk.WorkerDisk(top, 2);
-  auto setter = disk.WorkerDisk(top, 2);
+  PosixNamedTree disk(top);
+  auto searcher = disk.WorkerDisk(2);
+  auto setter = disk.WorkerDisk(2);
   int error = 0;
   for (const std::string& dir : {top, top + "/a", top + "/a/b", top + "/a/b/c"}) {
     Subdirectories(*searcher, dir, &error);
@@ -93,11 +93,11 @@ TEST_F(PosixWorkerDiskTest, StartsFromTheDirectoriesTheWalkHolds) {
   fs::rename(top + "/a/b", top + "/a/b2");
   fs::rename(top + "/a", top + "/a2");
   EXPECT_EQ(Subdirectories(*setter, top + "/a/b/c", &error), std::vector<std::string>{"d"});
-  const THandle handle = setter->OpenDirectory(top + "/a/b/c");
-  ASSERT_GT(handle, 0);
-  setter->CloseHandle(handle);
+  std::unique_ptr<OpenedDirectory> opened;
+  ASSERT_EQ(setter->Open(top + "/a/b/c", opened), 0u);
+  opened.reset();
   // Set, it is let go: a worker now looks for it by its names, in vain.
-  auto third = disk.WorkerDisk(top, 2);
+  auto third = disk.WorkerDisk(2);
   Subdirectories(*third, top + "/a/b/c", &error);
   EXPECT_EQ(error, ENOENT);
 }
@@ -109,11 +109,10 @@ TEST_F(PosixWorkerDiskTest, WorkersShareTheDescriptorsLeft) {
   rlimit low = saved;
   low.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  PosixDisk disk;
   const std::string top = root_ + "/top";
-  disk.OpenNamed(top);
-  EXPECT_EQ(disk.WorkerDisk(top, 32), nullptr);
-  auto worker = disk.WorkerDisk(top, 4);
+  PosixNamedTree disk(top);
+  EXPECT_EQ(disk.WorkerDisk(32), nullptr);
+  auto worker = disk.WorkerDisk(4);
   EXPECT_NE(worker, nullptr);
   std::string deep = top;
   for (int level = 0; level < 30; ++level) deep += "/x";
@@ -155,13 +154,11 @@ TEST_F(PosixWorkerDiskTest, WorkersOnARealTreeSetWhatOneThreadSets) {
   RecordingConsole console;
   RecordedErrors errors;
   RunPrinter printer(console, errors.diagnostics);
-  PosixDisk sequential;
-  sequential.OpenNamed(one[0]);
-  TouchDirectory(sequential, printer, one[0], true, false, std::nullopt);
-  PosixDisk parallel;
-  parallel.OpenNamed(many[0]);
-  const WorkerDiskMaker makeDisk = [&](std::size_t workers) { return parallel.WorkerDisk(many[0], workers); };
-  TouchTreeInParallel(parallel, makeDisk, 8, printer, many[0], false, std::nullopt);
+  PosixNamedTree sequential(one[0]);
+  TouchDirectory(sequential.Disk(), printer, one[0], true, false, std::nullopt);
+  PosixNamedTree parallel(many[0]);
+  const WorkerDiskMaker makeDisk = [&](std::size_t workers) { return parallel.WorkerDisk(workers); };
+  TouchTreeInParallel(parallel.Disk(), makeDisk, 8, printer, many[0], false, std::nullopt);
   EXPECT_EQ(errors.lines, std::vector<std::string>{});
   for (std::size_t i = 0; i < one.size(); ++i) {
     EXPECT_EQ(fs::last_write_time(one[i]), fs::last_write_time(many[i])) << many[i];

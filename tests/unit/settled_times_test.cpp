@@ -1,4 +1,4 @@
-#include "platform/settled_times.h"
+#include "engine/settled_times.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,18 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/local_moment.h"
 #include "platform/posix/disk/mount_type.h"
 
 namespace velmaron {
+
+TMoment MomentOfFileTime(const timespec& time) {
+  return MomentOfInstant(TInstant{time.tv_sec, static_cast<std::int32_t>(time.tv_nsec)});
+}
 
 namespace {
 

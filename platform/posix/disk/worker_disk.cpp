@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/posix/disk/directory_lister.h"
 #include "platform/posix/disk/disk.h"
 #include "platform/posix/disk/free_descriptors.h"
 
@@ -16,9 +17,35 @@ constexpr std::size_t kMostHeld = 1024;
 
 }  // namespace
 
-// The shares of the walk whose worker disks are still about, else new ones.
-PosixDisk::WorkerShares PosixDisk::SharesFor(std::size_t workers, std::size_t forHeld) {
-  WorkerShares shares{handedStatPool_.lock(), handedHeld_.lock()};
+std::unique_ptr<PosixDisk> PosixDisk::WorkerDisk(std::size_t workers) {
+  if (lister_.Named() == nullptr) return nullptr;
+  // A quarter of the descriptors free hold the directories found and not yet
+  // set; the workers share the rest.
+  const std::size_t free = FreeDescriptors();
+  const std::size_t forHeld = free == SIZE_MAX ? kMostHeld : std::min(free / 4, kMostHeld);
+  const std::size_t share = free == SIZE_MAX ? SIZE_MAX : (free - forHeld) / (workers + 1);
+  if (share < DirectoryWindow::kReservedDescriptors + 2) return nullptr;
+  auto disk = std::make_unique<PosixDisk>(lister_.MaxOpenLevels());
+  if (!disk->lister_.StartAsWorkerOf(lister_, share, workers, forHeld)) return nullptr;
+  return disk;
+}
+
+bool DirectoryLister::StartAsWorkerOf(DirectoryLister& named, std::size_t share, std::size_t workers,
+                                      std::size_t forHeld) {
+  if (named.Named() == nullptr || !window_.HoldAs(*named.Named(), share)) return false;
+  Shares shares = named.SharesFor(workers, forHeld);
+  named.HandOverNamedListing(*shares.held);
+  statPool_ = std::move(shares.statPool);
+  held_ = std::move(shares.held);
+  window_.ShareHeld(held_);
+  stayOnFileSystem_ = named.stayOnFileSystem_;
+  windowsAttributes_ = named.windowsAttributes_;
+  return true;
+}
+
+// The shares of the walk whose workers are still about, else new ones.
+DirectoryLister::Shares DirectoryLister::SharesFor(std::size_t workers, std::size_t forHeld) {
+  Shares shares{handedStatPool_.lock(), handedHeld_.lock()};
   if (!shares.held) {
     shares.held = std::make_shared<HeldDirectories>(forHeld);
     handedHeld_ = shares.held;
@@ -30,37 +57,16 @@ PosixDisk::WorkerShares PosixDisk::SharesFor(std::size_t workers, std::size_t fo
   return shares;
 }
 
-// The workers reach the named directory through copies of this disk's
+// The workers reach the named directory through copies of this lister's
 // descriptor, which share its offset: it is listed here, once, from the
 // start, and they take the listing from the hold. One that cannot be read
 // now is read by the worker that searches it, which reports why.
-void PosixDisk::HandOverNamedListing(HeldDirectories& held) {
+void DirectoryLister::HandOverNamedListing(HeldDirectories& held) {
   const HeldKey key = window_.KeyOf(0);
   if (held.Find(key)) return;
   Level* named = window_.LocateLevel(0, window_.Named()->dev, window_.Named()->ino);
-  if (named == nullptr || (!named->listing && !ReadListing(*named, named->name))) return;
+  if (named == nullptr || (!named->listing && ReadListing(*named, named->name) != 0)) return;
   held.Keep(key, named->fd, named->dev, named->ino, named->listing);
-}
-
-std::unique_ptr<DiskInterface> PosixDisk::WorkerDisk(const std::string& root, std::size_t workers) {
-  const DirectoryWindow::Level* named = window_.Named();
-  if (named == nullptr || named->name != root) return nullptr;
-  // A quarter of the descriptors free hold the directories found and not yet
-  // set; the workers share the rest.
-  const std::size_t free = FreeDescriptors();
-  const std::size_t forHeld = free == SIZE_MAX ? kMostHeld : std::min(free / 4, kMostHeld);
-  const std::size_t share = free == SIZE_MAX ? SIZE_MAX : (free - forHeld) / (workers + 1);
-  if (share < DirectoryWindow::kReservedDescriptors + 2) return nullptr;
-  auto disk = std::make_unique<PosixDisk>(window_.MaxOpenLevels());
-  if (!disk->window_.HoldAs(*named, share)) return nullptr;
-  WorkerShares shares = SharesFor(workers, forHeld);
-  HandOverNamedListing(*shares.held);
-  disk->statPool_ = std::move(shares.statPool);
-  disk->held_ = std::move(shares.held);
-  disk->window_.ShareHeld(disk->held_);
-  disk->stayOnFileSystem_ = stayOnFileSystem_;
-  disk->windowsAttributes_ = windowsAttributes_;
-  return disk;
 }
 
 }  // namespace velmaron

@@ -14,6 +14,7 @@
 #include "platform/win32/disk/walk_threads.h"
 #include "platform/win32/file_time.h"
 #include "text/wide_text.h"
+#include "time/dos_date.h"
 
 namespace velmaron {
 
@@ -30,7 +31,7 @@ TDosDate LocalDosTime(const FILETIME& utc) {
   }
   // Checked here because not every implementation of FileTimeToDosDateTime
   // refuses such years; some wrap the year field into a false date instead.
-  if (fields.wYear < 1980 || fields.wYear > 2107 || !FileTimeToDosDateTime(&local, &date, &time)) {
+  if (!IsDosYear(fields.wYear) || !FileTimeToDosDateTime(&local, &date, &time)) {
     return kNoEntryTime;
   }
   return (static_cast<TDosDate>(date) << 16) | time;
@@ -79,16 +80,8 @@ std::string SystemMessage(DWORD code, DWORD language) {
   return message;
 }
 
-// The failure of a search or an open, with the reason where LastError finds it.
-int Failure(std::uint32_t code) {
-  SetLastError(code);
-  return static_cast<int>(code);
-}
-
-THandle NoHandle(std::uint32_t code) {
-  SetLastError(code);
-  return -1;
-}
+// The failure of a search for a reason of the named directory's.
+int Failure(std::uint32_t code) { return static_cast<int>(code); }
 
 // One search with the wide find functions, closed with the object; the
 // first entry comes with the search's opening and waits for the first Next.
@@ -110,10 +103,9 @@ class FindListing final : public EntryListing {
       } else if (!FindNextFileW(handle_, &data)) {
         return SearchEnd(GetLastError());
       }
-      if (Qualifies(data.dwFileAttributes, attrs_)) {
-        Fill(data, rec);
-        return 0;
-      }
+      if (!Qualifies(data.dwFileAttributes, attrs_)) continue;
+      Fill(data, rec);
+      if (!IsDotEntry(rec.Name)) return 0;
     }
   }
 
@@ -124,17 +116,48 @@ class FindListing final : public EntryListing {
   bool firstWaiting_ = true;
 };
 
+// A directory opened for setting its time, closed with the object.
+class OpenedFolder final : public OpenedDirectory {
+ public:
+  OpenedFolder(HANDLE handle, std::shared_ptr<const NamedFolder> named)
+      : handle_(handle), named_(std::move(named)) {}
+  ~OpenedFolder() override { ::CloseHandle(handle_); }
+  OpenedFolder(const OpenedFolder&) = delete;
+  OpenedFolder& operator=(const OpenedFolder&) = delete;
+
+  std::uint32_t SetLastWriteTime(const TMoment& moment) override {
+    // No date at all; refuse it before anything is changed.
+    if (!moment.HasDate()) return ERROR_INVALID_PARAMETER;
+    // The directory and the entries its time comes from were reached before
+    // this check, by a path that led into the named directory's tree then.
+    if (named_) {
+      if (const std::uint32_t moved = named_->Check(); moved != 0) return moved;
+    }
+    const FILETIME utc = FileTimeOfSeconds(moment.Whole);
+    if (!SetFileTime(handle_, nullptr, nullptr, &utc))
+      return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
+    return 0;
+  }
+
+  std::uint32_t ReadState(DirectoryState& state) override {
+    FILETIME current;
+    FileIdentity identity;
+    if (!GetFileTime(handle_, nullptr, nullptr, &current) || !IdentityOf(handle_, identity))
+      return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
+    state.LastWrite = MomentOfFileTime(current);
+    state.Identity = DirectoryIdentity{identity.Volume, identity.Number};
+    return 0;
+  }
+
+ private:
+  const HANDLE handle_;
+  const std::shared_ptr<const NamedFolder> named_;
+};
+
 class Win32Disk final : public DiskInterface {
  public:
   Win32Disk() = default;
   explicit Win32Disk(std::shared_ptr<const NamedFolder> named) : named_(std::move(named)) {}
-
-  void OpenNamed(const std::string& dir) override {
-    named_ = std::make_shared<const NamedFolder>(dir);
-    namedAsTyped_ = dir;
-  }
-
-  std::size_t WalkThreads() const override { return named_ ? WalkThreadsFor(namedAsTyped_) : 1; }
 
   int List(const std::string& dir, const ListingRequest& request,
            std::unique_ptr<EntryListing>& listing) override {
@@ -153,45 +176,17 @@ class Win32Disk final : public DiskInterface {
     dir += name;
   }
 
-  THandle OpenDirectory(const std::string& dir) override {
+  std::uint32_t Open(const std::string& dir, std::unique_ptr<OpenedDirectory>& opened) override {
+    opened.reset();
     const bool below = IsBelowNamed(dir);
-    if (below && named_->Failed() != 0) return NoHandle(named_->Failed());
-    const HANDLE handle = Open(dir);
-    if (handle == INVALID_HANDLE_VALUE) return -1;
-    const std::uint32_t moved = below ? Confirmed() : 0;
-    if (moved != 0) {
-      ::CloseHandle(handle);
-      return NoHandle(moved);
-    }
-    return reinterpret_cast<THandle>(handle);
-  }
-
-  int SetLastWriteTime(THandle handle, const TMoment& moment) override {
-    // No date at all; refuse it before anything is changed.
-    if (!moment.HasDate()) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return ERROR_INVALID_PARAMETER;
-    }
-    // The directory and the entries its time comes from were reached before
-    // this check, by a path that led into the named directory's tree then.
-    if (named_) {
-      if (const std::uint32_t moved = named_->Check(); moved != 0) return Failure(moved);
-    }
-    const FILETIME utc = FileTimeOfSeconds(moment.Whole);
-    if (!SetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &utc))
-      return ErrorOf(GetLastError());
+    if (below && named_->Failed() != 0) return named_->Failed();
+    const HANDLE handle = OpenForSetting(dir);
+    if (handle == INVALID_HANDLE_VALUE) return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
+    auto folder = std::make_unique<OpenedFolder>(handle, named_);
+    if (const std::uint32_t moved = below ? Confirmed() : 0; moved != 0) return moved;
+    opened = std::move(folder);
     return 0;
   }
-
-  TMoment GetLastWriteTime(THandle handle) override {
-    FILETIME current;
-    if (!GetFileTime(reinterpret_cast<HANDLE>(handle), nullptr, nullptr, &current)) return TMoment{};
-    return MomentOfFileTime(current);
-  }
-
-  std::uint32_t NoDateError() const override { return ERROR_INVALID_PARAMETER; }
-
-  std::uint32_t LastError() const override { return GetLastError(); }
 
   // English where the system has it, as the program's own words beside it;
   // else the system's language; else the number in plain words.
@@ -205,16 +200,6 @@ class Win32Disk final : public DiskInterface {
   bool IsResourceLimit(std::uint32_t code) const override {
     return code == ERROR_TOO_MANY_OPEN_FILES || code == ERROR_NOT_ENOUGH_MEMORY ||
            code == ERROR_OUTOFMEMORY || code == ERROR_NO_SYSTEM_RESOURCES;
-  }
-
-  void CloseHandle(THandle handle) override {
-    if (handle > 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle));
-  }
-
-  // Every call names its path in full: a worker needs its own searches, and
-  // the named directory as this disk opened it, never opened again by name.
-  std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) override {
-    return std::make_unique<Win32Disk>(named_);
   }
 
  private:
@@ -242,7 +227,6 @@ class Win32Disk final : public DiskInterface {
     // Nothing matched at all (a drive's empty root), or a named plain file,
     // which has no entries rather than a failed search.
     if (code == ERROR_FILE_NOT_FOUND || IsPlainFile(Paths().Of(dir))) {
-      SetLastError(code);
       listing = std::make_unique<NoEntries>();
       return 0;
     }
@@ -251,7 +235,7 @@ class Win32Disk final : public DiskInterface {
 
   // Write access for SetFileTime; backup semantics is what lets CreateFile
   // open a directory at all; sharing so that others may keep it open.
-  HANDLE Open(const std::string& dir) {
+  HANDLE OpenForSetting(const std::string& dir) {
     const HANDLE handle =
         CreateFileW(Paths().Of(dir).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -265,14 +249,36 @@ class Win32Disk final : public DiskInterface {
     return handle;
   }
 
-  std::shared_ptr<const NamedFolder> named_;  // none until OpenNamed: paths read as typed
-  std::string namedAsTyped_;
+  std::shared_ptr<const NamedFolder> named_;  // none: paths read as typed
   LongPaths unnamed_;
   bool confirmed_ = false;  // the named path checked since this disk's first use
 };
 
+// The named directory held open for the whole run. Every call of a disk names
+// its path in full: a worker needs its own searches, and the named directory
+// as the tree opened it, never opened again by name.
+class Win32NamedTree final : public NamedTree {
+ public:
+  explicit Win32NamedTree(const std::string& dir)
+      : named_(std::make_shared<const NamedFolder>(dir)), namedAsTyped_(dir), disk_(named_) {}
+  DiskInterface& Disk() override { return disk_; }
+  std::size_t WalkThreads() const override { return WalkThreadsFor(namedAsTyped_); }
+  bool IsFileSystemRoot() const override { return false; }
+  void StayOnFileSystem() override {}
+  std::unique_ptr<DiskInterface> WorkerDisk(std::size_t) override {
+    return std::make_unique<Win32Disk>(named_);
+  }
+
+ private:
+  const std::shared_ptr<const NamedFolder> named_;
+  const std::string namedAsTyped_;
+  Win32Disk disk_;
+};
+
 }  // namespace
 
-std::unique_ptr<DiskInterface> OpenDisk() { return std::make_unique<Win32Disk>(); }
+std::unique_ptr<NamedTree> OpenNamedTree(const std::string& dir) {
+  return std::make_unique<Win32NamedTree>(dir);
+}
 
 }  // namespace velmaron

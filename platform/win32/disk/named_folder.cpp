@@ -15,6 +15,10 @@ HANDLE OpenByPath(const std::wstring& path, DWORD share) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+std::uint32_t ErrorOf(DWORD code) { return code != 0 ? code : ERROR_GEN_FAILURE; }
+
+}  // namespace
+
 // The 128-bit file number where the system has it (Windows 8 on), since ReFS
 // numbers need all of it; the 64-bit one before.
 bool IdentityOf(HANDLE handle, FileIdentity& identity) {
@@ -33,10 +37,6 @@ bool IdentityOf(HANDLE handle, FileIdentity& identity) {
   std::memcpy(identity.Number.data(), &number, sizeof number);
   return true;
 }
-
-std::uint32_t ErrorOf(DWORD code) { return code != 0 ? code : ERROR_GEN_FAILURE; }
-
-}  // namespace
 
 NamedFolder::NamedFolder(const std::string& named) : paths_(named) {
   // Without FILE_SHARE_DELETE Windows itself refuses to rename or remove the

@@ -26,6 +26,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// Which file handle leads to: false when the system cannot tell.
+bool IdentityOf(HANDLE handle, FileIdentity& identity);
+
 class NamedFolder {
  public:
   // Opens the named directory (a plain file named instead is held alike) by

@@ -1,6 +1,7 @@
 // The subdirectories a walk has just set, with the time each holds now: their
 // parent takes them at that time rather than examining them again, which on a
-// share costs a request for each.
+// share costs a request for each. The rule is the walk's alone: the disk is
+// only told that these names' times are known.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/disk_interface.h"
 #include "time/moment.h"
 
 namespace velmaron {
@@ -17,7 +19,7 @@ namespace velmaron {
 // Kept as one sorted array rather than a hash table, and only for the first
 // kMost subdirectories of a directory: those beyond are examined again, so a
 // directory of a million subdirectories costs at most about a MiB here.
-class SettledTimes {
+class SettledTimes final : public KnownTimes {
  public:
   static constexpr std::size_t kMost = 8192;
 
@@ -43,6 +45,7 @@ class SettledTimes {
                                         [](const Entry& e, std::string_view key) { return e.first < key; });
     return found != times_.end() && found->first == name ? &found->second : nullptr;
   }
+  bool Contains(std::string_view name) const override { return Find(name) != nullptr; }
 
  private:
   using Entry = std::pair<std::string, TMoment>;
