@@ -1,7 +1,9 @@
-// The directory engine's file system on Windows: the wide find functions for
-// the listing, a backup-semantics handle for setting a directory's time. Paths
-// and names are UTF-8 on our side and UTF-16 in the \\?\ form on the system's,
-// so no name is lost to a code page and no path to the 260-character limit.
+// The directory engine's file system on Windows. The named folder and every
+// folder below it are reached through handles (folder_way.h): listed through
+// their own handle, opened relative to their parent's and checked to be what
+// the parent listed, never by a path. Paths and names are UTF-8 on our side
+// and UTF-16 on the system's, so no name is lost to a code page; a path
+// outside the named tree is opened in the \\?\ form, past 260 characters.
 #include <windows.h>
 
 #include <memory>
@@ -9,8 +11,11 @@
 #include <utility>
 
 #include "platform/disk_interface.h"
+#include "platform/win32/disk/folder_way.h"
 #include "platform/win32/disk/long_path.h"
 #include "platform/win32/disk/named_folder.h"
+#include "platform/win32/disk/reparse_rule.h"
+#include "platform/win32/disk/system_root.h"
 #include "platform/win32/disk/walk_threads.h"
 #include "platform/win32/file_time.h"
 #include "text/wide_text.h"
@@ -124,24 +129,57 @@ class FindListing final : public EntryListing {
   bool firstWaiting_ = true;
 };
 
+// The entries of a folder of the named tree, as its handle listed them. A
+// folder the walk does not enter (a reparse point's) is given as a plain
+// entry, with its own time, as Linux gives a link.
+class WayListing final : public EntryListing {
+ public:
+  WayListing(std::shared_ptr<const FolderListing> listing, std::uint32_t attrs)
+      : listing_(std::move(listing)), attrs_(attrs) {}
+
+  int Next(TSearchRec& rec) override {
+    while (next_ < listing_->Entries.size()) {
+      const FolderEntry& entry = listing_->Entries[next_++];
+      DWORD attributes = entry.Attributes;
+      if (!EntersFolder(attributes, entry.ReparseTag)) attributes &= ~FILE_ATTRIBUTE_DIRECTORY;
+      if (!Qualifies(attributes, attrs_)) continue;
+      rec.Name = Utf8FromWide(entry.Name);
+      rec.Attr = attributes;
+      rec.Time = MomentOfFileTime(entry.LastWrite);
+      return 0;
+    }
+    return kNoEntries;
+  }
+
+ private:
+  const std::shared_ptr<const FolderListing> listing_;
+  const std::uint32_t attrs_;
+  std::size_t next_ = 0;
+};
+
 class Win32Disk final : public DiskInterface {
  public:
   Win32Disk() = default;
-  explicit Win32Disk(std::shared_ptr<const NamedFolder> named) : named_(std::move(named)) {}
+  explicit Win32Disk(std::shared_ptr<const NamedFolder> named)
+      : named_(std::move(named)), way_(std::make_unique<FolderWay>(named_)) {}
 
   void OpenNamed(const std::string& dir) override {
     named_ = std::make_shared<const NamedFolder>(dir);
-    namedAsTyped_ = dir;
+    way_ = std::make_unique<FolderWay>(named_);
   }
 
-  std::size_t WalkThreads() const override { return named_ ? WalkThreadsFor(namedAsTyped_) : 1; }
+  bool NamedIsFileSystemRoot() const override {
+    return named_ && named_->Failed() == 0 && IsSystemDriveRoot(named_->Identity());
+  }
+
+  std::size_t WalkThreads() const override { return named_ ? WalkThreadsFor(named_->Paths().AsTyped()) : 1; }
 
   int List(const std::string& dir, const ListingRequest& request,
            std::unique_ptr<EntryListing>& listing) override {
     listing.reset();
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return Failure(named_->Failed());
-    const int result = Search(dir, request.attrs, listing);
+    const int result = below ? ListBelow(dir, request.attrs, listing) : Search(dir, request.attrs, listing);
     const std::uint32_t moved = below ? Confirmed() : 0;
     if (moved == 0) return result;
     listing.reset();
@@ -156,7 +194,7 @@ class Win32Disk final : public DiskInterface {
   THandle OpenDirectory(const std::string& dir) override {
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return NoHandle(named_->Failed());
-    const HANDLE handle = Open(dir);
+    const HANDLE handle = below ? OpenBelow(dir) : Open(dir);
     if (handle == INVALID_HANDLE_VALUE) return -1;
     const std::uint32_t moved = below ? Confirmed() : 0;
     if (moved != 0) {
@@ -197,6 +235,7 @@ class Win32Disk final : public DiskInterface {
   // else the system's language; else the number in plain words.
   std::string ErrorText(std::uint32_t code) const override {
     if (code == kNamedFolderReplaced) return "the directory was moved away or replaced during the run";
+    if (code == kFolderReplaced) return "no longer the directory its parent listed (replaced during the run)";
     std::string message = SystemMessage(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     if (message.empty()) message = SystemMessage(code, 0);
     return message.empty() ? "system error " + std::to_string(code) : message;
@@ -211,8 +250,8 @@ class Win32Disk final : public DiskInterface {
     if (handle > 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle));
   }
 
-  // Every call names its path in full: a worker needs its own searches, and
-  // the named directory as this disk opened it, never opened again by name.
+  // A worker has a way of its own down from the named directory as this disk
+  // opened it, never opened again by name.
   std::unique_ptr<DiskInterface> WorkerDisk(const std::string&, std::size_t) override {
     return std::make_unique<Win32Disk>(named_);
   }
@@ -229,6 +268,33 @@ class Win32Disk final : public DiskInterface {
   }
 
   const LongPaths& Paths() const { return named_ ? named_->Paths() : unnamed_; }
+
+  // A folder of the named tree, listed through its handle once while this
+  // disk's way passes it; the named plain file has no entries.
+  int ListBelow(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
+    DWORD error = 0;
+    FolderWay::Level* level = way_->Locate(dir, error);
+    if (level == nullptr) return Failure(error);
+    if (!named_->IsFolder() && level->Name.empty()) {
+      listing = std::make_unique<NoEntries>();
+      return 0;
+    }
+    if ((error = way_->Listed(*level)) != 0) return Failure(error);
+    listing = std::make_unique<WayListing>(level->Listing, attrs);
+    return 0;
+  }
+
+  // Read access for GetFileTime, write access for SetFileTime, on the very
+  // folder the way holds.
+  HANDLE OpenBelow(const std::string& dir) {
+    DWORD error = 0;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    FolderWay::Level* level = way_->Locate(dir, error);
+    if (level != nullptr) error = way_->Reopen(*level, GENERIC_READ | GENERIC_WRITE, handle);
+    if (error == 0) return handle;
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
 
   int Search(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
     const std::wstring pattern = Paths().Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
@@ -266,7 +332,7 @@ class Win32Disk final : public DiskInterface {
   }
 
   std::shared_ptr<const NamedFolder> named_;  // none until OpenNamed: paths read as typed
-  std::string namedAsTyped_;
+  std::unique_ptr<FolderWay> way_;            // this disk's way down the named tree
   LongPaths unnamed_;
   bool confirmed_ = false;  // the named path checked since this disk's first use
 };
