@@ -290,7 +290,7 @@ class Win32Disk final : public DiskInterface {
     DWORD error = 0;
     HANDLE handle = INVALID_HANDLE_VALUE;
     FolderWay::Level* level = way_->Locate(dir, error);
-    if (level != nullptr) error = way_->Reopen(*level, GENERIC_READ | GENERIC_WRITE, handle);
+    if (level != nullptr) error = way_->OpenForSetting(*level, handle);
     if (error == 0) return handle;
     SetLastError(error);
     return INVALID_HANDLE_VALUE;

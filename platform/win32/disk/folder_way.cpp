@@ -17,6 +17,16 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 DWORD ErrorOr(DWORD code) { return code != 0 ? code : ERROR_GEN_FAILURE; }
 
+// Opened with the right to set its time where that is granted, so that the
+// setting needs no opening of its own; else without it.
+DWORD OpenLevel(HANDLE from, std::wstring_view name, ACCESS_MASK access, bool folderOnly, HANDLE& opened,
+                bool& writable) {
+  DWORD error = OpenRelative(from, name, access | FILE_WRITE_ATTRIBUTES, folderOnly, opened);
+  writable = error == 0;
+  if (error == ERROR_ACCESS_DENIED) error = OpenRelative(from, name, access, folderOnly, opened);
+  return error;
+}
+
 // 0 when `handle` leads to `expected`; else it is closed and the error given.
 DWORD Checked(HANDLE handle, const FileIdentity& expected, DWORD mismatch) {
   FileIdentity seen;
@@ -87,7 +97,8 @@ FolderWay::Level* FolderWay::OpenNamedLevel(DWORD& error) {
   named.End = named_->Paths().AsTyped().size();
   named.Identity = named_->Identity();
   const ACCESS_MASK access = named_->IsFolder() ? kListAccess : FILE_READ_ATTRIBUTES;
-  if ((error = OpenRelative(named_->Held(), L"", access, false, named.Handle)) != 0) return nullptr;
+  if ((error = OpenLevel(named_->Held(), L"", access, false, named.Handle, named.Writable)) != 0)
+    return nullptr;
   if ((error = Checked(named.Handle, named.Identity, kNamedFolderReplaced)) != 0) return nullptr;
   path_ = named_->Paths().AsTyped();
   levels_.push_back(std::move(named));
@@ -97,7 +108,7 @@ FolderWay::Level* FolderWay::OpenNamedLevel(DWORD& error) {
 DWORD FolderWay::Listed(Level& level) {
   if (level.Listing) return 0;
   auto listing = std::make_shared<FolderListing>();
-  if (const DWORD error = ListFolder(level.Handle, *listing); error != 0) return error;
+  if (const DWORD error = ListFolder(level.Handle, level.Identity, *listing); error != 0) return error;
   level.Listing = std::move(listing);
   return 0;
 }
@@ -123,10 +134,20 @@ FolderWay::Level* FolderWay::PushChild(const std::string& name, DWORD& error) {
   child.Identity.Wide = listing.Wide;
   child.Identity.Volume = listing.Volume;
   child.Identity.Number = entry.Number;
-  if ((error = OpenRelative(parent.Handle, entry.Name, kListAccess, true, child.Handle)) != 0) return nullptr;
+  if ((error = OpenLevel(parent.Handle, entry.Name, kListAccess, true, child.Handle, child.Writable)) != 0)
+    return nullptr;
   if ((error = Checked(child.Handle, child.Identity, kFolderReplaced)) != 0) return nullptr;
   levels_.push_back(std::move(child));
   return &levels_.back();
+}
+
+DWORD FolderWay::OpenForSetting(const Level& level, HANDLE& opened) const {
+  if (!level.Writable) return Reopen(level, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, opened);
+  // The very handle the way holds, checked when it was opened.
+  const HANDLE self = GetCurrentProcess();
+  if (DuplicateHandle(self, level.Handle, self, &opened, 0, FALSE, DUPLICATE_SAME_ACCESS)) return 0;
+  opened = INVALID_HANDLE_VALUE;
+  return ErrorOr(GetLastError());
 }
 
 DWORD FolderWay::Reopen(const Level& level, ACCESS_MASK access, HANDLE& opened) const {

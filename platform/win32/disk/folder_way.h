@@ -29,6 +29,7 @@ class FolderWay {
     std::size_t End = 0;                           // its path is the deepest level's path up to here
     std::wstring Name;                             // as the parent's listing gave it; empty for the named one
     HANDLE Handle = INVALID_HANDLE_VALUE;          // may list it and open what it holds
+    bool Writable = false;                         // ... and set its time
     FileIdentity Identity;                         // what every opening of it must be
     std::shared_ptr<const FolderListing> Listing;  // read once while on the way
   };
@@ -47,6 +48,10 @@ class FolderWay {
   // The level's folder (or the plain file named) opened once more with
   // `access`, checked to be it: 0 with the handle, else the error.
   DWORD Reopen(const Level& level, ACCESS_MASK access, HANDLE& opened) const;
+  // A handle that may read and set the level's time: a copy of the one the
+  // way holds where that may, else one opened for it and checked: 0 with the
+  // handle, else the error.
+  DWORD OpenForSetting(const Level& level, HANDLE& opened) const;
 
  private:
   Level* OpenNamedLevel(DWORD& error);

@@ -97,12 +97,19 @@ DWORD ListEntries(HANDLE handle, FolderListing& listing) {
 
 }  // namespace
 
-DWORD ListFolder(HANDLE handle, FolderListing& listing) {
+// The volume serial is asked of the volume (under Wine, of a service of
+// its own): it is asked only when the folder's is not known in that width.
+DWORD ListFolder(HANDLE handle, const FileIdentity& own, FolderListing& listing) {
   listing = FolderListing{};
   if (const DWORD error = ListEntries(handle, listing); error != 0) return error;
-  FileIdentity own;
-  if (!IdentityOf(handle, listing.Wide, own)) return GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE;
-  listing.Volume = own.Volume;
+  if (own.Wide == listing.Wide) {
+    listing.Volume = own.Volume;
+    return 0;
+  }
+  FileIdentity asked;
+  if (!IdentityOf(handle, listing.Wide, asked))
+    return GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE;
+  listing.Volume = asked.Volume;
   return 0;
 }
 

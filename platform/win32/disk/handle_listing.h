@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win32/disk/file_identity.h"
+
 namespace velmaron {
 
 struct FolderEntry {
@@ -29,7 +31,8 @@ struct FolderListing {
 };
 
 // All entries of the folder `handle` is open on (with list access), read
-// from the start, and its volume: 0, else the Win32 error.
-DWORD ListFolder(HANDLE handle, FolderListing& listing);
+// from the start, and its volume (taken from `own`, the folder's identity,
+// where that has the listing's width): 0, else the Win32 error.
+DWORD ListFolder(HANDLE handle, const FileIdentity& own, FolderListing& listing);
 
 }  // namespace velmaron
