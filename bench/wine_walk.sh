@@ -36,8 +36,9 @@ EOF
 folders=$(find "$scratch/tree" -type d | wc -l)
 named="Z:${scratch//\//\\}\\tree"
 
-# One server for all rounds, so that a round pays for no server start.
-"$server" -p >/dev/null 2>&1 </dev/null || true
+# One server for all rounds, so that a round pays for no server start; it
+# ends by itself ten seconds after the last of them.
+"$server" -p10 >/dev/null 2>&1 </dev/null || true
 "$wine" cmd /c exit </dev/null
 
 time_one() {
