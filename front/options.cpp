@@ -60,8 +60,10 @@ bool ScanFlag(const std::string& arg, Scan& scan, bool longOptions) {
   if (upper == "/N") return o.UseNewest = true;
   if (upper == "/P") return o.ReadPiped = true;
   if (upper == "/L") return o.ListOnly = true;
-  if (!longOptions) return false;
+  // The one long option Windows takes too, where the root of the drive that
+  // holds the system is refused as "/" is on POSIX.
   if (upper == "--NO-PRESERVE-ROOT") return o.NoPreserveRoot = true;
+  if (!longOptions) return false;
   if (upper == "--ONE-FILE-SYSTEM") return o.OneFileSystem = true;
   if (upper == "--QUIET") return o.Quiet = true;
   return false;

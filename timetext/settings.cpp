@@ -29,4 +29,22 @@ std::string DateSeparatorAsShown(const char* localeValue, const std::string& fal
   return value.substr(first, value.find_last_not_of(' ') - first + 1);
 }
 
+std::string PictureWithPlainSeparators(const std::string& picture, const std::string& separator) {
+  if (separator.size() < 2 || separator.find('/') == std::string::npos) return picture;
+  std::string plain;
+  char quote = 0;
+  for (std::size_t i = 0; i < picture.size();) {
+    const char c = picture[i];
+    if (quote == 0 && picture.compare(i, separator.size(), separator) == 0) {
+      plain += '/';
+      i += separator.size();
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = quote == 0 ? c : (quote == c ? 0 : quote);
+    plain += c;
+    ++i;
+  }
+  return plain;
+}
+
 }  // namespace velmaron

@@ -66,4 +66,11 @@ std::string SeparatorOrDefault(const char* localeValue, const std::string& fallb
 // blank; no value gives the default; an empty value gives no separator.
 std::string DateSeparatorAsShown(const char* localeValue, const std::string& fallback);
 
+// A Windows date picture whose locale writes more than "/" between the
+// fields (ar_SA: a right-to-left mark and "/") holds that whole separator
+// where a plain picture holds "/"; written with the separator it would show
+// the mark twice, and the parse would read it once. Each unquoted
+// occurrence of a separator that holds "/" becomes the "/" it stands for.
+std::string PictureWithPlainSeparators(const std::string& picture, const std::string& separator);
+
 }  // namespace velmaron

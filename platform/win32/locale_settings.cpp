@@ -43,7 +43,7 @@ TFormatSettings ReadSystemSettings() {
   s.DateSeparator = DateSeparatorAsShown(dateSeparator ? dateSeparator->c_str() : nullptr, "/");
   s.TimeSeparator = Separator(LOCALE_STIME, ":");
   s.DecimalSeparator = Separator(LOCALE_SDECIMAL, ".");
-  s.ShortDateFormat = ValueOr(LOCALE_SSHORTDATE, "m/d/yy");
+  s.ShortDateFormat = PictureWithPlainSeparators(ValueOr(LOCALE_SSHORTDATE, "m/d/yy"), s.DateSeparator);
   s.TimeAMString = ValueOr(LOCALE_S1159, "am");
   s.TimePMString = ValueOr(LOCALE_S2359, "pm");
   s.LongTimeFormat = BuildLongTimeFormat(FlagIs(LOCALE_ITLZERO, "1"), FlagIs(LOCALE_ITIME, "0"),

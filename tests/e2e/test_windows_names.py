@@ -37,7 +37,7 @@ NO_ENTRY = "no visible entry to take a time from; time kept"
 OEM = "cp850"
 
 
-def console_run(folder, lines, console_output):
+def console_run(folder, lines, console_output, locale="de_DE.UTF-8"):
     """Runs lines as a batch file through cmd with a console as standard input,
     so that the console's code page exists and chcp can change it. Standard
     output goes to the console too when console_output is set; it is then read
@@ -46,7 +46,7 @@ def console_run(folder, lines, console_output):
     script = os.path.join(folder, "velmaron-run.bat")
     with open(script, "wb") as f:
         f.write(("@echo off\r\n" + "\r\n".join(lines) + "\r\nexit /b %errorlevel%\r\n").encode())
-    env = dict(os.environ, TZ=TZ, LC_ALL="de_DE.UTF-8")
+    env = dict(os.environ, TZ=TZ, LC_ALL=locale)
     master, slave = pty.openpty()
     try:
         out = slave if console_output else subprocess.PIPE
@@ -197,6 +197,27 @@ class TimeMarkers(TreeCase):
                 completed = run([arg_path(self.path("d"))] + words, stdin=stdin, locale=locale)
                 self.assertEqual((completed.code, completed.out, completed.err), (0, b"", b""))
                 self.assertEqual(mtime(self.path("d")), expected)
+
+
+@unittest.skipUnless(WINDOWS, "Windows locale data and the console")
+class LocaleMarks(TreeCase):
+    def test_the_arabic_hint_shows_each_mark_once_and_reads_back(self):
+        # ar_SA writes a right-to-left mark and "/" between the date's fields,
+        # and its date picture holds both: the hint shows the mark once per
+        # separator, as the reader reads it. Read in UTF-8 (chcp 65001), since
+        # the Arabic code page has no such mark.
+        self.make(["d/"])
+        shown = console_run(self.root, ["chcp 65001 >nul", program() + " /?"], False, locale="ar_SA.UTF-8")
+        hint = re.search(rb"format is: '([^']*)'", shown.out)
+        self.assertIsNotNone(hint, shown.out)
+        hint = hint.group(1).decode()
+        self.assertEqual(hint.count("\u200f/"), 2, hint)
+        self.assertNotIn("\u200f\u200f", hint)
+        fields = {"YYYY": "2008", "MM": "11", "DD": "12", "HH": "13", "NN": "44", "SS": "55"}
+        text = re.sub("YYYY|MM|DD|HH|NN|SS", lambda m: fields[m.group(0)], hint)
+        result = run([arg_path(self.path("d"))] + text.split(), locale="ar_SA.UTF-8")
+        self.assertEqual((result.code, result.err), (0, b""), text)
+        self.assertEqual(mtime(self.path("d")), windows_local(2008, 11, 12, 13, 44, 54), text)
 
 
 if __name__ == "__main__":

@@ -233,6 +233,9 @@ TEST(RunProgram, TheRootAndTheLongOptions) {
       {.Args = {"photos", "/S", "--no-preserve-root", "31.12.2007"}, .Set = true},
       {.Args = {"photos", "/S", "--No-Preserve-Root", "/P"}, .Set = true, .LinesRead = 1},
       {.Args = {"photos", "--quiet", "--one-file-system", "31.12.2007"}, .Set = true},
+      // Windows refuses its system drive's root alike, and takes the override.
+      {.Args = {"photos", "/S", "31.12.2007"}, .LongOptions = false, .ExitCode = 2, .ErrorLines = {refused}},
+      {.Args = {"photos", "/S", "--no-preserve-root", "31.12.2007"}, .LongOptions = false, .Set = true},
       // Where they are no options they are plain words: here, the timestamp.
       {.Args = {"photos", "--quiet"},
        .LongOptions = false,

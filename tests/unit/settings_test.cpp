@@ -55,6 +55,34 @@ TEST(DateSeparatorAsShown, AMarkOfAnyLengthStaysWithoutTheBlanksAroundIt) {
   }
 }
 
+// ar_SA on Windows: the picture holds the whole separator, a right-to-left
+// mark and "/"; the usage screen shows one mark per separator, and reads it.
+TEST(PictureWithPlainSeparators, TheMarkShowsOnceAndReadsBack) {
+  const std::string rlm = "\xE2\x80\x8F";
+  struct Case {
+    std::string Picture;
+    std::string Separator;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"d" + rlm + "/M" + rlm + "/yyyy", rlm + "/", "d/M/yyyy"},
+      {"dd'" + rlm + "/'MM" + rlm + "/yyyy", rlm + "/", "dd'" + rlm + "/'MM/yyyy"},  // quoted text stays
+      {"yyyy. MM. dd.", ".", "yyyy. MM. dd."},  // a separator without "/" leaves the picture alone
+      {"dd/MM/yyyy", "/", "dd/MM/yyyy"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PictureWithPlainSeparators(c.Picture, c.Separator), c.Expected) << c.Picture;
+
+  TFormatSettings arabic;
+  arabic.DateSeparator = DateSeparatorAsShown((rlm + "/").c_str(), "/");
+  arabic.ShortDateFormat = PictureWithPlainSeparators("d" + rlm + "/M" + rlm + "/yyyy", arabic.DateSeparator);
+  arabic.LongTimeFormat = BuildLongTimeFormat(true, false, false);
+  const TStamp moment = CombineDateTime(EncodeDate(2008, 11, 12), EncodeTime(13, 44, 55, 0));
+  const std::string shown = FormatDefault(moment, arabic);
+  EXPECT_EQ(shown, "12" + rlm + "/11" + rlm + "/2008 13:44:55");
+  EXPECT_EQ(ParseStamp(shown, arabic, 2026), moment) << shown;
+}
+
 // ko_KR on Windows: the usage screen shows the locale's own "yyyy. MM. dd.",
 // and what it shows must read.
 TEST(DateSeparatorAsShown, KoreanDatesReadAsTheUsageScreenShowsThem) {

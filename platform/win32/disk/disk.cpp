@@ -1,7 +1,9 @@
-// The directory engine's file system on Windows: the wide find functions for
-// the listing, a backup-semantics handle for setting a directory's time. Paths
-// and names are UTF-8 on our side and UTF-16 in the \\?\ form on the system's,
-// so no name is lost to a code page and no path to the 260-character limit.
+// The directory engine's file system on Windows. The named folder and every
+// folder below it are reached through handles (folder_way.h): listed through
+// their own handle, opened relative to their parent's and checked to be what
+// the parent listed, never by a path. Paths and names are UTF-8 on our side
+// and UTF-16 on the system's, so no name is lost to a code page; a path
+// outside the named tree is opened in the \\?\ form, past 260 characters.
 #include <windows.h>
 
 #include <memory>
@@ -9,8 +11,11 @@
 #include <utility>
 
 #include "platform/disk_interface.h"
+#include "platform/win32/disk/folder_way.h"
 #include "platform/win32/disk/long_path.h"
 #include "platform/win32/disk/named_folder.h"
+#include "platform/win32/disk/reparse_rule.h"
+#include "platform/win32/disk/system_root.h"
 #include "platform/win32/disk/walk_threads.h"
 #include "platform/win32/file_time.h"
 #include "text/wide_text.h"
@@ -116,6 +121,34 @@ class FindListing final : public EntryListing {
   bool firstWaiting_ = true;
 };
 
+// The entries of a folder of the named tree, as its handle listed them. A
+// folder the walk does not enter (a reparse point's) is given as a plain
+// entry, with its own time, as Linux gives a link.
+class WayListing final : public EntryListing {
+ public:
+  WayListing(std::shared_ptr<const FolderListing> listing, std::uint32_t attrs)
+      : listing_(std::move(listing)), attrs_(attrs) {}
+
+  int Next(TSearchRec& rec) override {
+    while (next_ < listing_->Entries.size()) {
+      const FolderEntry& entry = listing_->Entries[next_++];
+      DWORD attributes = entry.Attributes;
+      if (!EntersFolder(attributes, entry.ReparseTag)) attributes &= ~FILE_ATTRIBUTE_DIRECTORY;
+      if (!Qualifies(attributes, attrs_)) continue;
+      rec.Name = Utf8FromWide(entry.Name);
+      rec.Attr = attributes;
+      rec.Time = MomentOfFileTime(entry.LastWrite);
+      return 0;
+    }
+    return kNoEntries;
+  }
+
+ private:
+  const std::shared_ptr<const FolderListing> listing_;
+  const std::uint32_t attrs_;
+  std::size_t next_ = 0;
+};
+
 // A directory opened for setting its time, closed with the object.
 class OpenedFolder final : public OpenedDirectory {
  public:
@@ -157,14 +190,15 @@ class OpenedFolder final : public OpenedDirectory {
 class Win32Disk final : public DiskInterface {
  public:
   Win32Disk() = default;
-  explicit Win32Disk(std::shared_ptr<const NamedFolder> named) : named_(std::move(named)) {}
+  explicit Win32Disk(std::shared_ptr<const NamedFolder> named)
+      : named_(std::move(named)), way_(std::make_unique<FolderWay>(named_)) {}
 
   int List(const std::string& dir, const ListingRequest& request,
            std::unique_ptr<EntryListing>& listing) override {
     listing.reset();
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return Failure(named_->Failed());
-    const int result = Search(dir, request.attrs, listing);
+    const int result = below ? ListBelow(dir, request.attrs, listing) : Search(dir, request.attrs, listing);
     const std::uint32_t moved = below ? Confirmed() : 0;
     if (moved == 0) return result;
     listing.reset();
@@ -180,7 +214,7 @@ class Win32Disk final : public DiskInterface {
     opened.reset();
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return named_->Failed();
-    const HANDLE handle = OpenForSetting(dir);
+    const HANDLE handle = below ? OpenBelow(dir) : OpenForSetting(dir);
     if (handle == INVALID_HANDLE_VALUE) return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
     auto folder = std::make_unique<OpenedFolder>(handle, named_);
     if (const std::uint32_t moved = below ? Confirmed() : 0; moved != 0) return moved;
@@ -192,6 +226,7 @@ class Win32Disk final : public DiskInterface {
   // else the system's language; else the number in plain words.
   std::string ErrorText(std::uint32_t code) const override {
     if (code == kNamedFolderReplaced) return "the directory was moved away or replaced during the run";
+    if (code == kFolderReplaced) return "no longer the directory its parent listed (replaced during the run)";
     std::string message = SystemMessage(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     if (message.empty()) message = SystemMessage(code, 0);
     return message.empty() ? "system error " + std::to_string(code) : message;
@@ -214,6 +249,33 @@ class Win32Disk final : public DiskInterface {
   }
 
   const LongPaths& Paths() const { return named_ ? named_->Paths() : unnamed_; }
+
+  // A folder of the named tree, listed through its handle once while this
+  // disk's way passes it; the named plain file has no entries.
+  int ListBelow(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
+    DWORD error = 0;
+    FolderWay::Level* level = way_->Locate(dir, error);
+    if (level == nullptr) return Failure(error);
+    if (!named_->IsFolder() && level->Name.empty()) {
+      listing = std::make_unique<NoEntries>();
+      return 0;
+    }
+    if ((error = way_->Listed(*level)) != 0) return Failure(error);
+    listing = std::make_unique<WayListing>(level->Listing, attrs);
+    return 0;
+  }
+
+  // Read access for GetFileTime, write access for SetFileTime, on the very
+  // folder the way holds.
+  HANDLE OpenBelow(const std::string& dir) {
+    DWORD error = 0;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    FolderWay::Level* level = way_->Locate(dir, error);
+    if (level != nullptr) error = way_->OpenForSetting(*level, handle);
+    if (error == 0) return handle;
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
 
   int Search(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
     const std::wstring pattern = Paths().Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
@@ -250,6 +312,7 @@ class Win32Disk final : public DiskInterface {
   }
 
   std::shared_ptr<const NamedFolder> named_;  // none: paths read as typed
+  std::unique_ptr<FolderWay> way_;            // this disk's way down the named tree
   LongPaths unnamed_;
   bool confirmed_ = false;  // the named path checked since this disk's first use
 };
@@ -263,7 +326,9 @@ class Win32NamedTree final : public NamedTree {
       : named_(std::make_shared<const NamedFolder>(dir)), namedAsTyped_(dir), disk_(named_) {}
   DiskInterface& Disk() override { return disk_; }
   std::size_t WalkThreads() const override { return WalkThreadsFor(namedAsTyped_); }
-  bool IsFileSystemRoot() const override { return false; }
+  bool IsFileSystemRoot() const override {
+    return named_->Failed() == 0 && IsSystemDriveRoot(named_->Identity());
+  }
   void StayOnFileSystem() override {}
   std::unique_ptr<DiskInterface> WorkerDisk(std::size_t) override {
     return std::make_unique<Win32Disk>(named_);

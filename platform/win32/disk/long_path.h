@@ -27,6 +27,8 @@ class LongPaths {
   std::wstring Of(const std::string& path) const;
   // Whether the path is the named directory or lies below it.
   bool IsBelowNamed(const std::string& path) const;
+  // The named directory as the program was given it.
+  const std::string& AsTyped() const { return named_; }
   // The named directory's own form.
   const std::wstring& Named() const { return namedFull_; }
 

@@ -1,7 +1,5 @@
 #include "platform/win32/disk/named_folder.h"
 
-#include <cstring>
-
 #include "platform/disk_interface.h"
 
 namespace velmaron {
@@ -19,25 +17,6 @@ std::uint32_t ErrorOf(DWORD code) { return code != 0 ? code : ERROR_GEN_FAILURE;
 
 }  // namespace
 
-// The 128-bit file number where the system has it (Windows 8 on), since ReFS
-// numbers need all of it; the 64-bit one before.
-bool IdentityOf(HANDLE handle, FileIdentity& identity) {
-  FILE_ID_INFO wide;
-  if (GetFileInformationByHandleEx(handle, FileIdInfo, &wide, sizeof wide)) {
-    identity.Wide = true;
-    identity.Volume = wide.VolumeSerialNumber;
-    std::memcpy(identity.Number.data(), wide.FileId.Identifier, identity.Number.size());
-    return true;
-  }
-  BY_HANDLE_FILE_INFORMATION basic;
-  if (!GetFileInformationByHandle(handle, &basic)) return false;
-  identity.Wide = false;
-  identity.Volume = basic.dwVolumeSerialNumber;
-  const std::uint64_t number = (std::uint64_t{basic.nFileIndexHigh} << 32) | basic.nFileIndexLow;
-  std::memcpy(identity.Number.data(), &number, sizeof number);
-  return true;
-}
-
 NamedFolder::NamedFolder(const std::string& named) : paths_(named) {
   // Without FILE_SHARE_DELETE Windows itself refuses to rename or remove the
   // directory while it is held; others may still read and write in it, and
@@ -50,9 +29,11 @@ NamedFolder::NamedFolder(const std::string& named) : paths_(named) {
   // A device named by mistake is neither walked nor set.
   if (GetFileType(held_) != FILE_TYPE_DISK) {
     openError_ = kNotDirectoryOrFile;
-  } else if (!IdentityOf(held_, identity_)) {
+  } else if (BY_HANDLE_FILE_INFORMATION basic;
+             !IdentityOf(held_, identity_) || !GetFileInformationByHandle(held_, &basic)) {
     openError_ = ErrorOf(GetLastError());
   } else {
+    folder_ = (basic.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return;
   }
   CloseHandle(held_);

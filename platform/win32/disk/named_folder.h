@@ -4,11 +4,11 @@
 
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "platform/win32/disk/file_identity.h"
 #include "platform/win32/disk/long_path.h"
 
 namespace velmaron {
@@ -17,17 +17,6 @@ namespace velmaron {
 // lead elsewhere (it was moved away, or another put in its place): a code of
 // the program's own (bit 29).
 inline constexpr std::uint32_t kNamedFolderReplaced = 0x20000002;
-
-// Which file a handle leads to: its volume and its number on that volume.
-struct FileIdentity {
-  bool Wide = false;  // the 128-bit number of newer systems, else the 64-bit one
-  std::uint64_t Volume = 0;
-  std::array<unsigned char, 16> Number{};
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// Which file handle leads to: false when the system cannot tell.
-bool IdentityOf(HANDLE handle, FileIdentity& identity);
 
 class NamedFolder {
  public:
@@ -48,12 +37,20 @@ class NamedFolder {
   // leads to the directory held: a check vouches for everything reached by
   // that path before it began. Safe from any thread.
   std::uint32_t Check() const;
+  // The handle held on it, from which the walk reaches everything below it
+  // (relative to it, never by its path); valid while Failed() was 0 at the
+  // start. Only attributes may be read through it.
+  HANDLE Held() const { return held_; }
+  const FileIdentity& Identity() const { return identity_; }
+  // Whether it is a folder rather than a plain file named instead.
+  bool IsFolder() const { return folder_; }
 
  private:
   LongPaths paths_;
   HANDLE held_ = INVALID_HANDLE_VALUE;
   std::uint32_t openError_ = 0;
   FileIdentity identity_;
+  bool folder_ = false;
   mutable std::atomic<bool> replaced_{false};
 };
 
