@@ -10,12 +10,12 @@
 namespace velmaron {
 namespace {
 
-int Get(const FieldValues& v, Field field) { return ValueOf(v, field).value_or(-1); }
+int Get(const FieldValues& v, TimeField field) { return ValueOf(v, field).value_or(-1); }
 
 // What the fields of a strftime format come to.
 class OwnFormMeaning : public Meaning {
  public:
-  OwnFormMeaning(const Shape& form, const TFormatSettings& settings, int currentYear)
+  OwnFormMeaning(const FormShape& form, const TFormatSettings& settings, int currentYear)
       : form_(form), settings_(settings), currentYear_(currentYear) {}
 
   std::optional<StampReading> Of(const FieldValues& values) const override {
@@ -26,8 +26,8 @@ class OwnFormMeaning : public Meaning {
       moment = time ? std::optional<TStamp>(CombineDateTime(*moment, *time)) : std::nullopt;
     }
     if (!moment) return std::nullopt;
-    StampReading reading{*moment, ValueOf(values, Field::Offset), ""};
-    if (const std::optional<int> name = ValueOf(values, Field::ZoneName)) {
+    StampReading reading{*moment, ValueOf(values, TimeField::Offset), ""};
+    if (const std::optional<int> name = ValueOf(values, TimeField::ZoneName)) {
       reading.ZoneName = settings_.ZoneNames.at(static_cast<std::size_t>(*name));
     }
     return reading;
@@ -37,16 +37,16 @@ class OwnFormMeaning : public Meaning {
   std::optional<TStamp> DateOf(const FieldValues& v) const;
   std::optional<TStamp> TimeOf(const FieldValues& v) const;
 
-  const Shape& form_;
+  const FormShape& form_;
   const TFormatSettings& settings_;
   int currentYear_;
 };
 
 std::optional<TStamp> OwnFormMeaning::DateOf(const FieldValues& v) const {
-  if (!ValueOf(v, Field::Day) || !ValueOf(v, Field::Month)) return std::nullopt;
+  if (!ValueOf(v, TimeField::Day) || !ValueOf(v, TimeField::Month)) return std::nullopt;
   int year = currentYear_;
-  if (const std::optional<int> written = ValueOf(v, Field::Year)) {
-    if (const std::optional<int> century = ValueOf(v, Field::Century)) {
+  if (const std::optional<int> written = ValueOf(v, TimeField::Year)) {
+    if (const std::optional<int> century = ValueOf(v, TimeField::Century)) {
       if (*written > 99) return std::nullopt;
       year = *century * 100 + *written;
     } else if (form_.FullYear) {
@@ -56,18 +56,18 @@ std::optional<TStamp> OwnFormMeaning::DateOf(const FieldValues& v) const {
       year = FullYear(*written, digits, currentYear_, form_.EraYear ? settings_.EraYearOffset : 0);
     }
   }
-  const std::optional<TStamp> date = RealDate(year, Get(v, Field::Month), Get(v, Field::Day));
+  const std::optional<TStamp> date = RealDate(year, Get(v, TimeField::Month), Get(v, TimeField::Day));
   if (!date) return std::nullopt;
   // A weekday the text names must be the date's own.
-  if (const std::optional<int> weekday = ValueOf(v, Field::Weekday)) {
+  if (const std::optional<int> weekday = ValueOf(v, TimeField::Weekday)) {
     if (DecodeStamp(*date).DayOfWeek - 1 != *weekday) return std::nullopt;
   }
   return date;
 }
 
 std::optional<TStamp> OwnFormMeaning::TimeOf(const FieldValues& v) const {
-  int hour = Get(v, Field::Hour);
-  const int marker = Get(v, Field::Afternoon);  // -1: none written
+  int hour = Get(v, TimeField::Hour);
+  const int marker = Get(v, TimeField::Afternoon);  // -1: none written
   const bool localeHasMarkers = !settings_.TimeAMString.empty() || !settings_.TimePMString.empty();
   if (form_.TwelveHour && marker >= 0) {
     const std::optional<int> full = HourOfHalfDay(hour, marker == 1);
@@ -79,7 +79,7 @@ std::optional<TStamp> OwnFormMeaning::TimeOf(const FieldValues& v) const {
     return std::nullopt;
   }
   // A twelve-hour clock without markers is read on the 24-hour clock, as the typed form is.
-  const int minute = std::max(Get(v, Field::Minute), 0), second = std::max(Get(v, Field::Second), 0);
+  const int minute = std::max(Get(v, TimeField::Minute), 0), second = std::max(Get(v, TimeField::Second), 0);
   return ClockTime(hour, minute, second, 0);
 }
 
@@ -87,7 +87,7 @@ std::optional<StampReading> ReadBy(const std::string& format, const std::string&
                                    const TFormatSettings& settings, int currentYear) {
   const Pattern pattern = PatternOf(format);
   const std::optional<PatternMatch> match =
-      MatchPattern(text, pattern, settings, OwnFormMeaning(pattern.Form, settings, currentYear));
+      MatchPattern(text, pattern, settings, OwnFormMeaning(pattern.Shape, settings, currentYear));
   if (!match) return std::nullopt;
   return match->Reading;
 }
