@@ -89,6 +89,18 @@ std::optional<Candidate> TypedNumberAt(const std::string& text, std::size_t pos,
   return At(pos, field, value, digits);
 }
 
+// A typed number of milliseconds: up to three digits as a number, as it
+// always was ("55.5" is 5 ms), and any digits after them cut, as date
+// --rfc-3339=ns and find write nine or ten.
+std::optional<Candidate> MillisecondsAt(const std::string& text, std::size_t pos, TimeField field) {
+  int value = 0, digits = 0;
+  for (; DigitAt(text, pos); ++pos, ++digits) {
+    if (digits < 3) value = value * 10 + (text[pos] - '0');
+  }
+  if (digits == 0) return std::nullopt;
+  return At(pos, field, value, digits);
+}
+
 // One or more digits, of which the first three count as milliseconds.
 void ReadFraction(const Piece& piece, const ReadingPlace& at, Candidates& out) {
   int millisecond = 0;
@@ -111,7 +123,7 @@ void ReadDecimalPart(const Piece& piece, const ReadingPlace& at, Candidates& out
     return;
   }
   if (std::optional<Candidate> number =
-          TypedNumberAt(at.Text, SkipBlanks(at.Text, *separator), piece.Field)) {
+          MillisecondsAt(at.Text, SkipBlanks(at.Text, *separator), piece.Field)) {
     out.push_back(*number);
   } else if (!ValueOf(at.Values, TimeField::Afternoon)) {
     out.push_back(At(at.Start, TimeField::MarkerLead, 1));
@@ -132,16 +144,22 @@ void ReadNames(const std::array<std::string, N>& names, const ReadingPlace& at, 
   }
 }
 
+// The names of the C locale, for the forms programs write whatever the locale.
+const TFormatSettings& NamesOf(const Piece& piece, const ReadingPlace& at) {
+  static const TFormatSettings english;
+  return piece.InEnglish ? english : at.Settings;
+}
+
 void ReadMonthName(const Piece& piece, const ReadingPlace& at, Candidates& out) {
-  const TFormatSettings& s = at.Settings;
+  const TFormatSettings& s = NamesOf(piece, at);
   for (const auto* names : {&s.LongMonthNames, &s.ShortMonthNames, &s.AltMonthNames, &s.ShortAltMonthNames}) {
     ReadNames(*names, at, piece.Field, 1, out);
   }
 }
 
 void ReadWeekdayName(const Piece& piece, const ReadingPlace& at, Candidates& out) {
-  ReadNames(at.Settings.LongDayNames, at, piece.Field, 0, out);
-  ReadNames(at.Settings.ShortDayNames, at, piece.Field, 0, out);
+  ReadNames(NamesOf(piece, at).LongDayNames, at, piece.Field, 0, out);
+  ReadNames(NamesOf(piece, at).ShortDayNames, at, piece.Field, 0, out);
 }
 
 // After a time, the locale's own text before a marker may stand in for the blank.
@@ -183,6 +201,19 @@ void ReadOffset(const Piece& piece, const ReadingPlace& at, Candidates& out) {
   }
 }
 
+void ReadMailZone(const Piece& piece, const ReadingPlace& at, Candidates& out) {
+  if (const std::optional<ZoneWord> zone = MatchMailZone(at.Text, at.Pos)) {
+    out.push_back(At(at.Pos + zone->Length, piece.Field, *zone->OffsetMinutes));
+  }
+}
+
+// "(" up to the next ")": what mail writes there says nothing the zone did not.
+void ReadComment(const ReadingPlace& at, Candidates& out) {
+  if (at.Pos >= at.Text.size() || at.Text[at.Pos] != '(') return;
+  const std::size_t closing = at.Text.find(')', at.Pos);
+  if (closing != std::string::npos) out.push_back(At(closing + 1));
+}
+
 void ReadZoneWords(const ReadingPlace& at, Candidates& out) {
   const std::optional<ZoneWord> zone = ZoneAfterTime(at.Text, at.Start, at.Settings);
   if (!zone) return;
@@ -221,6 +252,8 @@ void CandidatesOf(const Piece& piece, const ReadingPlace& at, Candidates& out) {
       if (at.Pos < at.Text.size() && (at.Text[at.Pos] == 'Z' || at.Text[at.Pos] == 'z'))
         out.push_back(At(at.Pos + 1, piece.Field, 0));
       break;
+    case PieceKind::MailZone: ReadMailZone(piece, at, out); break;
+    case PieceKind::Comment: ReadComment(at, out); break;
     case PieceKind::ZoneWords: ReadZoneWords(at, out); break;
     case PieceKind::Optional: break;
   }

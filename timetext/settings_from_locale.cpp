@@ -286,6 +286,7 @@ TFormatSettings SettingsFromLocale(const LocaleFormats& locale) {
   // picture and the parse keep to the 24-hour clock there.
   const bool twelveHour = traits.TwelveHour && !(locale.AmMarker.empty() && locale.PmMarker.empty());
   settings.LongTimeFormat = BuildLongTimeFormat(traits.LeadingZeroHours, twelveHour, traits.MarkerFirst);
+  settings.UnmarkedTwelveHour = traits.TwelveHour && !twelveHour;
   settings.MarkerSeparator = twelveHour && !traits.MarkerFirst ? traits.MarkerSeparator : "";
   settings.TimeAMString = locale.AmMarker;
   settings.TimePMString = locale.PmMarker;

@@ -47,6 +47,8 @@ enum class PieceKind {
   Marker,       // a morning or afternoon marker
   Zone,         // a name of the local zone, or an offset
   Offset,       // a signed offset from UTC
+  MailZone,     // RFC 5322's zone: an offset, or a name of the older mail (UT, GMT, EST ... PDT, Z)
+  Comment,      // RFC 5322's comment in brackets, "(CEST)"
   Utc,          // Z: offset 0
   ZoneWords,    // the rest of a typed text: zone words amid numbers and marks
   Optional,     // a group, up to End, read when its first piece can be
@@ -62,6 +64,7 @@ struct Piece {
   int Digits = 2;                      // Number, FixedNumber
   SeparatorOf Separator = SeparatorOf::Date;
   bool OwnDigits = false;       // Number: %O, the locale's digits too
+  bool InEnglish = false;       // MonthName, WeekdayName: the C locale's names, in every locale
   bool BeforeDigit = false;     // OneOf: only where a digit follows
   bool AfterTime = false;       // Marker: the locale's text before a marker may lead it
   bool MayBeUnwritten = false;  // Marker: a locale without markers writes none
@@ -83,6 +86,9 @@ struct FormShape {
   bool TwelveHour = false;  // %I or %l
   bool FullYear = false;    // %Y
   bool EraYear = false;     // %Ey
+  // A form that may write no year is read in the current one; a program's
+  // form without its year is refused.
+  bool YearRequired = false;
 };
 
 struct Pattern {

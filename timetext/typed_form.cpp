@@ -8,6 +8,7 @@
 #include "timetext/pattern_matcher.h"
 #include "timetext/picture_text.h"
 #include "timetext/text_rules.h"
+#include "timetext/time_text_refusals.h"
 
 namespace velmaron {
 namespace {
@@ -141,6 +142,10 @@ class TypedMeaning : public Meaning {
     // The decimal separator stood for the text before a marker that is not there.
     if (ValueOf(values, TimeField::MarkerLead) && !afternoon) return std::nullopt;
     const int hour = *ValueOf(values, TimeField::Hour);
+    if (!afternoon && settings_.UnmarkedTwelveHour && hour >= 1 && hour <= 12) {
+      Refuse(kTwelveHourWithoutMarker);
+      return std::nullopt;
+    }
     const std::optional<int> hours = afternoon ? HourOfHalfDay(hour, *afternoon == 1) : hour;
     if (!hours) return std::nullopt;
     return ClockTime(*hours, ValueOf(values, TimeField::Minute).value_or(0),
@@ -156,12 +161,14 @@ class TypedMeaning : public Meaning {
 }  // namespace
 
 std::optional<StampReading> ReadTypedForm(const std::string& text, const TFormatSettings& settings,
-                                          int currentYear) {
+                                          int currentYear, const char*& refusal) {
   static const TypedPatterns patterns = MakePatterns();
   for (const Pattern* pattern : {&patterns.DateAndTime, &patterns.Date, &patterns.Time}) {
-    const std::optional<PatternMatch> match =
-        MatchPattern(text, *pattern, settings, TypedMeaning(pattern->Shape, settings, currentYear));
-    if (match) return match->Reading;
+    const TypedMeaning meaning(pattern->Shape, settings, currentYear);
+    if (const std::optional<PatternMatch> match = MatchPattern(text, *pattern, settings, meaning)) {
+      return match->Reading;
+    }
+    if (!refusal) refusal = meaning.Refused();
   }
   return std::nullopt;
 }
