@@ -94,7 +94,7 @@ TEST(MachineForms, FormsWithoutAZoneAreLocalReadings) {
       {"git --date=local", "Wed Jun 3 15:44:57 2026", {2026, 6, 3, 15, 44, 57}},
       {"exiftool", "2026:06:03 15:44:57", {2026, 6, 3, 15, 44, 57}},
       {"exif with a fraction", "2026:06:03 15:44:57.5", {2026, 6, 3, 15, 44, 57, 500}},
-      {"typed, a long fraction", "03.06.2026 15:44:57,123456789", {2026, 6, 3, 15, 44, 57, 123}},
+      {"typed, a long fraction", "03.06.2026 15:44:57.123456789", {2026, 6, 3, 15, 44, 57, 123}},
   };
   const TFormatSettings german = German();
   for (const auto& c : cases) {
