@@ -24,11 +24,18 @@ std::string RefusedText(const std::string& text) {
   return QuotedText(text.substr(0, kMostRefusedBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
+// What a user can pipe in whatever the locale, as the programs named write it.
+constexpr const char* kReadEverywhere =
+    "; read in every locale: ISO 8601 (date -Iseconds), RFC 5322 (date -R), LC_ALL=C date";
+
 }  // namespace
 
 void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const TFormatSettings& settings,
-                        const std::string& text) {
-  if (errorLine) errorLine("velmaron: invalid timestamp: " + RefusedText(text));
+                        const std::string& text, const std::string& reason) {
+  if (errorLine) {
+    errorLine("velmaron: invalid timestamp: " + RefusedText(text) + ": " +
+              (reason.empty() ? "does not match " + FormatHint(settings) : reason) + kReadEverywhere);
+  }
   con.Beep();
   // Typed or piped text may hold a line end or an escape sequence: echoed
   // raw, it could forge a line of output or drive the terminal.

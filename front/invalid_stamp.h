@@ -1,6 +1,7 @@
 // The report of a time that cannot be read: the usage screen with the text
 // echoed on standard output, for a person, and one line on standard error, for
-// a script that keeps only that.
+// a script that keeps only that, with the reason (the form it does not match
+// when there is no other) and the forms every locale reads.
 #pragma once
 
 #include <string>
@@ -12,6 +13,6 @@
 namespace velmaron {
 
 void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const TFormatSettings& settings,
-                        const std::string& text);
+                        const std::string& text, const std::string& reason);
 
 }  // namespace velmaron

@@ -24,7 +24,7 @@ void ListPrinter::NotSet(const std::string& path, std::uint32_t code, const std:
 
 void ListPrinter::Set(const std::string& path, const TMoment& time, bool unchanged) {
   const TStamp local = DosDateToStamp(time.Local);
-  std::string text = FormatPicture(settings_.ShortDateFormat, local, settings_) + " " +
+  std::string text = FormatPicture(datePicture_, local, settings_) + " " +
                      FormatPicture(settings_.LongTimeFormat, local, settings_);
   if (time.Repeated) text += " " + OffsetText(time);
   WriteLine(text, unchanged ? "=" : "", path);

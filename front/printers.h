@@ -8,6 +8,7 @@
 #include "engine/reporter.h"
 #include "platform/console/console.h"
 #include "platform/console/diagnostics.h"
+#include "timetext/date_format.h"
 #include "timetext/settings.h"
 
 namespace velmaron {
@@ -33,8 +34,9 @@ class RunPrinter : public Reporter {
 //   "<time>  <path>"      the time it would get
 //   "<time>  =<path>"     the time it already has
 //   "Error <N>  <path>"   what the run would report for it
-// The time is the settings' short date and long time (as the usage screen's
-// hint), read in local time from the very instant the run would set; a local
+// The time is the settings' short date, its year in full, and long time (as
+// the usage screen's hint, where a year of two digits would hide the
+// century), read in local time from the very instant the run would set; a local
 // time that occurs twice (the hour repeated when summer time ends) is followed
 // by its offset from UTC, "<date> <time> +0200", so that the two stay apart.
 // A path is escaped as on standard error, and quoted when it begins with "="
@@ -42,7 +44,9 @@ class RunPrinter : public Reporter {
 class ListPrinter : public RunPrinter {
  public:
   ListPrinter(Console& console, Diagnostics& errors, const TFormatSettings& settings)
-      : RunPrinter(console, errors), settings_(settings) {}
+      : RunPrinter(console, errors),
+        settings_(settings),
+        datePicture_(WithFullYear(settings.ShortDateFormat)) {}
   void Set(const std::string& path, const TMoment& time, bool unchanged) override;
   void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
   bool ListsEachDirectory() const override { return true; }
@@ -51,6 +55,7 @@ class ListPrinter : public RunPrinter {
  private:
   void WriteLine(const std::string& head, std::string_view marker, const std::string& path);
   const TFormatSettings settings_;
+  const std::string datePicture_;
 };
 
 }  // namespace velmaron

@@ -88,8 +88,8 @@ int RunProgram(ProgramHost& host) {
   std::string stampText = options.StampText;
   try {
     WalkWithPrinter(host, *tree, options, ChosenMoment(host, options, stampText), diagnostics);
-  } catch (const EConvertError&) {
-    ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText);
+  } catch (const EConvertError& refused) {
+    ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText, refused.what());
     return kExitUnusable;
   } catch (const WalkLimitReached& limit) {
     diagnostics.Report(limit.Path(), limit.Reason());

@@ -134,6 +134,24 @@ std::string FormatPicture(const std::string& picture, TStamp value, const TForma
   return FormatFields(picture, DecodeStamp(value), settings);
 }
 
+std::string WithFullYear(const std::string& picture) {
+  std::string full;
+  for (std::size_t i = 0; i < picture.size();) {
+    if (IsQuote(picture[i])) {
+      const std::size_t end = SkipQuoted(picture, i);
+      full.append(picture, i, end - i);
+      i = end;
+    } else if (AsciiLower(picture[i]) == 'y') {
+      const std::size_t run = RunLength(picture, i);
+      full += run <= 2 ? "yyyy" : picture.substr(i, run);
+      i += run;
+    } else {
+      full += picture[i++];
+    }
+  }
+  return full;
+}
+
 std::string FormatDefault(TStamp value, const TFormatSettings& settings) {
   const TStampFields fields = DecodeStamp(value);
   std::string text = FormatFields(settings.ShortDateFormat, fields, settings);

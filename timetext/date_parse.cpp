@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/text/text_locale.h"
+#include "timetext/machine_forms.h"
 #include "timetext/own_form_reader.h"
 #include "timetext/typed_form.h"
 
@@ -10,14 +11,16 @@ namespace velmaron {
 
 StampReading ReadStamp(const std::string& text, const TFormatSettings& settings, int currentYear) {
   const TextLocaleScope textLocale(settings.TextLocale);
-  if (const std::optional<StampReading> typed = ReadTypedForm(text, settings, currentYear)) return *typed;
-  if (const std::optional<StampReading> own = ReadOwnForm(text, settings, currentYear)) return *own;
-  throw EConvertError("'" + text + "' is not a valid date and time");
+  const char* refusal = nullptr;
+  if (std::optional<StampReading> typed = ReadTypedForm(text, settings, currentYear, refusal)) return *typed;
+  if (std::optional<StampReading> own = ReadOwnForm(text, settings, currentYear, refusal)) return *own;
+  if (std::optional<StampReading> machine = ReadMachineForm(text, settings, refusal)) return *machine;
+  throw EConvertError(refusal != nullptr ? refusal : "");
 }
 
 TStamp ParseStamp(const std::string& text, const TFormatSettings& settings, int currentYear) {
   const StampReading reading = ReadStamp(text, settings, currentYear);
-  if (reading.OffsetMinutes) throw EConvertError("'" + text + "' names an offset from UTC");
+  if (reading.OffsetMinutes) throw EConvertError("names an offset from UTC");
   return reading.Moment;
 }
 

@@ -15,13 +15,13 @@ struct FieldValue {
   int Digits = 0;  // as written, leading zeros included; 0 for words
 };
 
-using FieldValues = std::array<std::optional<FieldValue>, static_cast<std::size_t>(Field::Count)>;
+using FieldValues = std::array<std::optional<FieldValue>, static_cast<std::size_t>(TimeField::Count)>;
 
-inline std::optional<FieldValue>& Slot(FieldValues& values, Field field) {
+inline std::optional<FieldValue>& Slot(FieldValues& values, TimeField field) {
   return values[static_cast<std::size_t>(field)];
 }
 
-inline std::optional<int> ValueOf(const FieldValues& values, Field field) {
+inline std::optional<int> ValueOf(const FieldValues& values, TimeField field) {
   const std::optional<FieldValue>& slot = values[static_cast<std::size_t>(field)];
   if (!slot) return std::nullopt;
   return slot->Value;

@@ -10,21 +10,21 @@
 namespace velmaron {
 namespace {
 
-Piece Digits(Field field, int digits) {
-  Piece number = PieceOf(Kind::FixedNumber, field);
+Piece Digits(TimeField field, int digits) {
+  Piece number = PieceOf(PieceKind::FixedNumber, field);
   number.Digits = digits;
   return number;
 }
 
 Piece Mark(const char* marks, bool beforeDigit = false) {
-  Piece mark = PieceOf(Kind::OneOf);
+  Piece mark = PieceOf(PieceKind::OneOf);
   mark.Text = marks;
   mark.BeforeDigit = beforeDigit;
   return mark;
 }
 
 Piece OffsetUnlessZ() {
-  Piece offset = PieceOf(Kind::Offset, Field::Offset);
+  Piece offset = PieceOf(PieceKind::Offset, TimeField::Offset);
   offset.Once = true;
   return offset;
 }
@@ -33,22 +33,26 @@ Piece OffsetUnlessZ() {
 // and Z, or an offset with or without a blank before it.
 Pattern MakePattern() {
   PatternBuilder iso;
-  iso.Add(Digits(Field::Year, 4)).Add(Mark("-")).Add(Digits(Field::Month, 2)).Add(Mark("-"));
-  iso.Add(Digits(Field::Day, 2));
-  iso.Open().Add(Mark("T ", true)).Add(Digits(Field::Hour, 2)).Add(Mark(":")).Add(Digits(Field::Minute, 2));
-  iso.Open().Add(Mark(":")).Add(Digits(Field::Second, 2));
-  iso.Open().Add(Mark(".,")).Add(PieceOf(Kind::Fraction, Field::Millisecond)).Close().Close();
-  iso.Open().Add(PieceOf(Kind::Utc, Field::Offset)).Close();
+  iso.Add(Digits(TimeField::Year, 4)).Add(Mark("-")).Add(Digits(TimeField::Month, 2)).Add(Mark("-"));
+  iso.Add(Digits(TimeField::Day, 2));
+  iso.Open()
+      .Add(Mark("T ", true))
+      .Add(Digits(TimeField::Hour, 2))
+      .Add(Mark(":"))
+      .Add(Digits(TimeField::Minute, 2));
+  iso.Open().Add(Mark(":")).Add(Digits(TimeField::Second, 2));
+  iso.Open().Add(Mark(".,")).Add(PieceOf(PieceKind::Fraction, TimeField::Millisecond)).Close().Close();
+  iso.Open().Add(PieceOf(PieceKind::Utc, TimeField::Offset)).Close();
   iso.Open().Add(Mark(" ")).Close();
   iso.Open().Add(OffsetUnlessZ());
   return iso.Build(false);
 }
 
 IsoTimestamp StampOf(const FieldValues& v) {
-  const auto get = [&](Field field) { return ValueOf(v, field).value_or(0); };
-  return IsoTimestamp{get(Field::Year),        get(Field::Month),        get(Field::Day),
-                      get(Field::Hour),        get(Field::Minute),       get(Field::Second),
-                      get(Field::Millisecond), ValueOf(v, Field::Offset)};
+  const auto get = [&](TimeField field) { return ValueOf(v, field).value_or(0); };
+  return IsoTimestamp{get(TimeField::Year),        get(TimeField::Month),        get(TimeField::Day),
+                      get(TimeField::Hour),        get(TimeField::Minute),       get(TimeField::Second),
+                      get(TimeField::Millisecond), ValueOf(v, TimeField::Offset)};
 }
 
 bool IsRealMoment(const IsoTimestamp& s) {

@@ -1,114 +1,54 @@
 #include "timetext/own_form_reader.h"
 
-#include <algorithm>
-
-#include "time/calendar_fields.h"
+#include "timetext/form_meaning.h"
 #include "timetext/pattern_matcher.h"
 #include "timetext/strftime_pattern.h"
-#include "timetext/text_rules.h"
 
 namespace velmaron {
 namespace {
 
-int Get(const FieldValues& v, Field field) { return ValueOf(v, field).value_or(-1); }
-
-// What the fields of a strftime format come to.
-class OwnFormMeaning : public Meaning {
+class OwnFormReader {
  public:
-  OwnFormMeaning(const Shape& form, const TFormatSettings& settings, int currentYear)
-      : form_(form), settings_(settings), currentYear_(currentYear) {}
+  OwnFormReader(const std::string& text, const TFormatSettings& settings, int currentYear,
+                const char*& refusal)
+      : text_(text), settings_(settings), currentYear_(currentYear), refusal_(refusal) {}
 
-  std::optional<StampReading> Of(const FieldValues& values) const override {
-    std::optional<TStamp> moment = 0.0;
-    if (form_.HasDate) moment = DateOf(values);
-    if (moment && form_.HasTime) {
-      const std::optional<TStamp> time = TimeOf(values);
-      moment = time ? std::optional<TStamp>(CombineDateTime(*moment, *time)) : std::nullopt;
+  std::optional<StampReading> By(const std::string& format) const {
+    const Pattern pattern = PatternOf(format);
+    const FieldsMeaning meaning(pattern.Shape, settings_, currentYear_);
+    const std::optional<PatternMatch> match = MatchPattern(text_, pattern, settings_, meaning);
+    if (!match) {
+      if (!refusal_) refusal_ = meaning.Refused();
+      return std::nullopt;
     }
-    if (!moment) return std::nullopt;
-    StampReading reading{*moment, ValueOf(values, Field::Offset), ""};
-    if (const std::optional<int> name = ValueOf(values, Field::ZoneName)) {
-      reading.ZoneName = settings_.ZoneNames.at(static_cast<std::size_t>(*name));
-    }
-    return reading;
+    return match->Reading;
   }
 
  private:
-  std::optional<TStamp> DateOf(const FieldValues& v) const;
-  std::optional<TStamp> TimeOf(const FieldValues& v) const;
-
-  const Shape& form_;
+  const std::string& text_;
   const TFormatSettings& settings_;
   int currentYear_;
+  const char*& refusal_;
 };
-
-std::optional<TStamp> OwnFormMeaning::DateOf(const FieldValues& v) const {
-  if (!ValueOf(v, Field::Day) || !ValueOf(v, Field::Month)) return std::nullopt;
-  int year = currentYear_;
-  if (const std::optional<int> written = ValueOf(v, Field::Year)) {
-    if (const std::optional<int> century = ValueOf(v, Field::Century)) {
-      if (*written > 99) return std::nullopt;
-      year = *century * 100 + *written;
-    } else if (form_.FullYear) {
-      year = *written;
-    } else {
-      const int digits = *written > 99 ? 3 : 2;
-      year = FullYear(*written, digits, currentYear_, form_.EraYear ? settings_.EraYearOffset : 0);
-    }
-  }
-  const std::optional<TStamp> date = RealDate(year, Get(v, Field::Month), Get(v, Field::Day));
-  if (!date) return std::nullopt;
-  // A weekday the text names must be the date's own.
-  if (const std::optional<int> weekday = ValueOf(v, Field::Weekday)) {
-    if (DecodeStamp(*date).DayOfWeek - 1 != *weekday) return std::nullopt;
-  }
-  return date;
-}
-
-std::optional<TStamp> OwnFormMeaning::TimeOf(const FieldValues& v) const {
-  int hour = Get(v, Field::Hour);
-  const int marker = Get(v, Field::Afternoon);  // -1: none written
-  const bool localeHasMarkers = !settings_.TimeAMString.empty() || !settings_.TimePMString.empty();
-  if (form_.TwelveHour && marker >= 0) {
-    const std::optional<int> full = HourOfHalfDay(hour, marker == 1);
-    if (!full) return std::nullopt;
-    hour = *full;
-  } else if (form_.TwelveHour && localeHasMarkers) {
-    return std::nullopt;  // either half of the day
-  } else if (marker >= 0 && (hour >= 12) != (marker == 1)) {
-    return std::nullopt;
-  }
-  // A twelve-hour clock without markers is read on the 24-hour clock, as the typed form is.
-  const int minute = std::max(Get(v, Field::Minute), 0), second = std::max(Get(v, Field::Second), 0);
-  return ClockTime(hour, minute, second, 0);
-}
-
-std::optional<StampReading> ReadBy(const std::string& format, const std::string& text,
-                                   const TFormatSettings& settings, int currentYear) {
-  const Pattern pattern = PatternOf(format);
-  const std::optional<PatternMatch> match =
-      MatchPattern(text, pattern, settings, OwnFormMeaning(pattern.Form, settings, currentYear));
-  if (!match) return std::nullopt;
-  return match->Reading;
-}
 
 }  // namespace
 
 std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings,
-                                        int currentYear) {
+                                        int currentYear, const char*& refusal) {
+  const OwnFormReader read(text, settings, currentYear, refusal);
   const std::string& date = settings.OwnDateFormat;
   const std::string& time = settings.OwnTimeFormat;
   if (date.empty() && time.empty()) return std::nullopt;
   if (!date.empty() && !time.empty()) {
-    if (auto reading = ReadBy(date + " " + time, text, settings, currentYear)) return reading;
+    if (auto reading = read.By(date + " " + time)) return reading;
   }
   for (const std::string& moment : settings.OwnMomentFormats) {
-    if (auto reading = ReadBy(moment, text, settings, currentYear)) return reading;
+    if (auto reading = read.By(moment)) return reading;
   }
   if (!date.empty()) {
-    if (auto reading = ReadBy(date, text, settings, currentYear)) return reading;
+    if (auto reading = read.By(date)) return reading;
   }
-  if (!time.empty()) return ReadBy(time, text, settings, currentYear);
+  if (!time.empty()) return read.By(time);
   return std::nullopt;
 }
 

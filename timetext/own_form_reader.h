@@ -17,7 +17,9 @@ namespace velmaron {
 // not write one; nothing when it is none of these,
 // when a field does not fit (a weekday that is not the date's, a zone that is
 // not the local one), or when it could be read as two different moments.
+// Where a form fits but its fields are refused for a reason a user should
+// hear (a twelve-hour time without a marker), refusal is set, if not yet.
 std::optional<StampReading> ReadOwnForm(const std::string& text, const TFormatSettings& settings,
-                                        int currentYear);
+                                        int currentYear, const char*& refusal);
 
 }  // namespace velmaron

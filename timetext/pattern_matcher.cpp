@@ -41,7 +41,7 @@ class Matcher {
     }
     const Piece& piece = pieces[index];
     const std::size_t first = pool_.size();
-    if (piece.What != Kind::Optional) {
+    if (piece.Kind != PieceKind::Optional) {
       AddCandidates(piece, start, values);
       Follow(index, first, values);
     } else {
@@ -81,21 +81,21 @@ class Matcher {
   // twice must read alike.
   template <typename Next>
   void Take(const Candidate& candidate, FieldValues& values, const Next& next) {
-    for (const FieldSetting& setting : candidate.Sets) {
-      if (setting.Sets == Field::Count) continue;
-      const std::optional<FieldValue>& slot = Slot(values, setting.Sets);
+    for (const FieldSetting& setting : candidate.Fills) {
+      if (setting.Field == TimeField::Count) continue;
+      const std::optional<FieldValue>& slot = Slot(values, setting.Field);
       if (slot && slot->Value != setting.Value) return;
     }
     std::array<std::optional<FieldValue>, 2> before;
     for (std::size_t i = 0; i < before.size(); ++i) {
-      const FieldSetting& setting = candidate.Sets[i];
-      if (setting.Sets == Field::Count) continue;
-      before[i] = Slot(values, setting.Sets);
-      Slot(values, setting.Sets) = FieldValue{setting.Value, candidate.Digits};
+      const FieldSetting& setting = candidate.Fills[i];
+      if (setting.Field == TimeField::Count) continue;
+      before[i] = Slot(values, setting.Field);
+      Slot(values, setting.Field) = FieldValue{setting.Value, candidate.Digits};
     }
     next();
     for (std::size_t i = before.size(); i-- > 0;) {
-      if (candidate.Sets[i].Sets != Field::Count) Slot(values, candidate.Sets[i].Sets) = before[i];
+      if (candidate.Fills[i].Field != TimeField::Count) Slot(values, candidate.Fills[i].Field) = before[i];
     }
   }
 
@@ -108,7 +108,7 @@ class Matcher {
     }
     if (!pattern_.ZoneMayFollow) return;
     const std::size_t first = pool_.size();
-    AddCandidates(PieceOf(Kind::Zone), pos, values);
+    AddCandidates(PieceOf(PieceKind::Zone), pos, values);
     for (std::size_t i = first, last = pool_.size(); i < last; ++i) {
       const Candidate zone = pool_[i];
       if (SkipBlanks(text_, zone.End) == text_.size()) Take(zone, values, [&] { Finish(values); });

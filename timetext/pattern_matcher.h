@@ -19,6 +19,16 @@ class Meaning {
  public:
   virtual ~Meaning() = default;
   virtual std::optional<StampReading> Of(const FieldValues& values) const = 0;
+
+  // Why fields that fit the form were refused (kNoYear ...); null when none
+  // was, or none with a reason worth telling.
+  const char* Refused() const { return refused_; }
+
+ protected:
+  void Refuse(const char* reason) const { refused_ = reason; }
+
+ private:
+  mutable const char* refused_ = nullptr;
 };
 
 struct PatternMatch {

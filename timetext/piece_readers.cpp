@@ -15,11 +15,11 @@ namespace {
 
 using Candidates = std::vector<Candidate>;
 
-Candidate At(std::size_t end, Field field = Field::Count, int value = 0, int digits = 0) {
+Candidate At(std::size_t end, TimeField field = TimeField::Count, int value = 0, int digits = 0) {
   Candidate candidate;
   candidate.End = end;
   candidate.Digits = digits;
-  candidate.Sets[0] = {field, value};
+  candidate.Fills[0] = {field, value};
   return candidate;
 }
 
@@ -49,7 +49,7 @@ std::optional<std::size_t> SeparatorEnd(const std::string& separator, const Read
 
 void ReadSeparator(const Piece& piece, const ReadingPlace& at, Candidates& out) {
   const TFormatSettings& s = at.Settings;
-  const std::string& separator = piece.Which == SeparatorOf::Date ? s.DateSeparator : s.TimeSeparator;
+  const std::string& separator = piece.Separator == SeparatorOf::Date ? s.DateSeparator : s.TimeSeparator;
   if (const std::optional<std::size_t> end = SeparatorEnd(separator, at)) out.push_back(At(*end));
 }
 
@@ -59,13 +59,13 @@ void ReadNumbers(const Piece& piece, const ReadingPlace& at, Candidates& out) {
   int value = 0;
   for (std::size_t end = at.Pos; end < at.Pos + piece.Digits && DigitAt(at.Text, end); ++end) {
     value = value * 10 + (at.Text[end] - '0');
-    out.push_back(At(end + 1, piece.Sets, value, static_cast<int>(end + 1 - at.Pos)));
+    out.push_back(At(end + 1, piece.Field, value, static_cast<int>(end + 1 - at.Pos)));
   }
   if (!piece.OwnDigits) return;
   const std::vector<std::string>& own = at.Settings.AltDigits;
   for (std::size_t digit = 0; digit < own.size(); ++digit) {
     if (!own[digit].empty() && at.Text.compare(at.Pos, own[digit].size(), own[digit]) == 0) {
-      out.push_back(At(at.Pos + own[digit].size(), piece.Sets, static_cast<int>(digit)));
+      out.push_back(At(at.Pos + own[digit].size(), piece.Field, static_cast<int>(digit)));
     }
   }
 }
@@ -78,13 +78,25 @@ void ReadFixedNumber(const Piece& piece, const ReadingPlace& at, Candidates& out
     if (!DigitAt(at.Text, at.Pos + i)) return;
     value = value * 10 + (at.Text[at.Pos + i] - '0');
   }
-  out.push_back(At(at.Pos + digits, piece.Sets, value, piece.Digits));
+  out.push_back(At(at.Pos + digits, piece.Field, value, piece.Digits));
 }
 
 // A typed number stops once it reaches 1000: "12345" reads as 1234.
-std::optional<Candidate> TypedNumberAt(const std::string& text, std::size_t pos, Field field) {
+std::optional<Candidate> TypedNumberAt(const std::string& text, std::size_t pos, TimeField field) {
   int value = 0, digits = 0;
   for (; DigitAt(text, pos) && value < 1000; ++pos, ++digits) value = value * 10 + (text[pos] - '0');
+  if (digits == 0) return std::nullopt;
+  return At(pos, field, value, digits);
+}
+
+// A typed number of milliseconds: up to three digits as a number, as it
+// always was ("55.5" is 5 ms), and any digits after them cut, as date
+// --rfc-3339=ns and find write nine or ten.
+std::optional<Candidate> MillisecondsAt(const std::string& text, std::size_t pos, TimeField field) {
+  int value = 0, digits = 0;
+  for (; DigitAt(text, pos); ++pos, ++digits) {
+    if (digits < 3) value = value * 10 + (text[pos] - '0');
+  }
   if (digits == 0) return std::nullopt;
   return At(pos, field, value, digits);
 }
@@ -98,7 +110,7 @@ void ReadFraction(const Piece& piece, const ReadingPlace& at, Candidates& out) {
   }
   if (end == at.Pos) return;
   for (std::size_t digits = end - at.Pos; digits < 3; ++digits) millisecond *= 10;
-  out.push_back(At(end, piece.Sets, millisecond));
+  out.push_back(At(end, piece.Field, millisecond));
 }
 
 // The decimal separator and a number of milliseconds. Where no number
@@ -110,15 +122,16 @@ void ReadDecimalPart(const Piece& piece, const ReadingPlace& at, Candidates& out
     out.push_back(At(at.Start));
     return;
   }
-  if (std::optional<Candidate> number = TypedNumberAt(at.Text, SkipBlanks(at.Text, *separator), piece.Sets)) {
+  if (std::optional<Candidate> number =
+          MillisecondsAt(at.Text, SkipBlanks(at.Text, *separator), piece.Field)) {
     out.push_back(*number);
-  } else if (!ValueOf(at.Values, Field::Afternoon)) {
-    out.push_back(At(at.Start, Field::MarkerLead, 1));
+  } else if (!ValueOf(at.Values, TimeField::Afternoon)) {
+    out.push_back(At(at.Start, TimeField::MarkerLead, 1));
   }
 }
 
 template <std::size_t N>
-void ReadNames(const std::array<std::string, N>& names, const ReadingPlace& at, Field field, int first,
+void ReadNames(const std::array<std::string, N>& names, const ReadingPlace& at, TimeField field, int first,
                Candidates& out) {
   for (std::size_t i = 0; i < N; ++i) {
     // Blanks that pad a name (cmn_TW's " 3月") were skipped before it.
@@ -131,16 +144,22 @@ void ReadNames(const std::array<std::string, N>& names, const ReadingPlace& at, 
   }
 }
 
+// The names of the C locale, for the forms programs write whatever the locale.
+const TFormatSettings& NamesOf(const Piece& piece, const ReadingPlace& at) {
+  static const TFormatSettings english;
+  return piece.InEnglish ? english : at.Settings;
+}
+
 void ReadMonthName(const Piece& piece, const ReadingPlace& at, Candidates& out) {
-  const TFormatSettings& s = at.Settings;
+  const TFormatSettings& s = NamesOf(piece, at);
   for (const auto* names : {&s.LongMonthNames, &s.ShortMonthNames, &s.AltMonthNames, &s.ShortAltMonthNames}) {
-    ReadNames(*names, at, piece.Sets, 1, out);
+    ReadNames(*names, at, piece.Field, 1, out);
   }
 }
 
 void ReadWeekdayName(const Piece& piece, const ReadingPlace& at, Candidates& out) {
-  ReadNames(at.Settings.LongDayNames, at, piece.Sets, 0, out);
-  ReadNames(at.Settings.ShortDayNames, at, piece.Sets, 0, out);
+  ReadNames(NamesOf(piece, at).LongDayNames, at, piece.Field, 0, out);
+  ReadNames(NamesOf(piece, at).ShortDayNames, at, piece.Field, 0, out);
 }
 
 // After a time, the locale's own text before a marker may stand in for the blank.
@@ -152,10 +171,10 @@ void ReadMarker(const Piece& piece, const ReadingPlace& at, Candidates& out) {
     pos = SkipBlanks(at.Text, pos + lead.size());
   }
   if (const std::optional<MarkerMatch> marker = MatchMarker(at.Text, pos, s)) {
-    out.push_back(At(pos + marker->Length, piece.Sets, marker->Afternoon ? 1 : 0));
+    out.push_back(At(pos + marker->Length, piece.Field, marker->Afternoon ? 1 : 0));
   }
   if (piece.MayBeUnwritten && s.TimeAMString.empty() && s.TimePMString.empty()) {
-    out.push_back(At(at.Pos, piece.Sets, -1));
+    out.push_back(At(at.Pos, piece.Field, -1));
   }
 }
 
@@ -170,58 +189,73 @@ void ReadZone(const ReadingPlace& at, Candidates& out) {
   if (!word) return;
   const std::size_t end = at.Pos + word->Length;
   if (word->OffsetMinutes) {
-    out.push_back(At(end, Field::Offset, *word->OffsetMinutes));
+    out.push_back(At(end, TimeField::Offset, *word->OffsetMinutes));
   } else {
-    out.push_back(At(end, Field::ZoneName, ZoneNameIndex(at.Settings, word->Name)));
+    out.push_back(At(end, TimeField::ZoneName, ZoneNameIndex(at.Settings, word->Name)));
   }
 }
 
 void ReadOffset(const Piece& piece, const ReadingPlace& at, Candidates& out) {
   if (const std::optional<ZoneWord> offset = MatchOffset(at.Text, at.Pos)) {
-    out.push_back(At(at.Pos + offset->Length, piece.Sets, *offset->OffsetMinutes));
+    out.push_back(At(at.Pos + offset->Length, piece.Field, *offset->OffsetMinutes));
   }
+}
+
+void ReadMailZone(const Piece& piece, const ReadingPlace& at, Candidates& out) {
+  if (const std::optional<ZoneWord> zone = MatchMailZone(at.Text, at.Pos)) {
+    out.push_back(At(at.Pos + zone->Length, piece.Field, *zone->OffsetMinutes));
+  }
+}
+
+// "(" up to the next ")": what mail writes there says nothing the zone did not.
+void ReadComment(const ReadingPlace& at, Candidates& out) {
+  if (at.Pos >= at.Text.size() || at.Text[at.Pos] != '(') return;
+  const std::size_t closing = at.Text.find(')', at.Pos);
+  if (closing != std::string::npos) out.push_back(At(closing + 1));
 }
 
 void ReadZoneWords(const ReadingPlace& at, Candidates& out) {
   const std::optional<ZoneWord> zone = ZoneAfterTime(at.Text, at.Start, at.Settings);
   if (!zone) return;
   Candidate rest = At(at.Text.size());
-  if (zone->OffsetMinutes) rest.Sets[0] = {Field::Offset, *zone->OffsetMinutes};
-  if (!zone->Name.empty()) rest.Sets[1] = {Field::ZoneName, ZoneNameIndex(at.Settings, zone->Name)};
+  if (zone->OffsetMinutes) rest.Fills[0] = {TimeField::Offset, *zone->OffsetMinutes};
+  if (!zone->Name.empty()) rest.Fills[1] = {TimeField::ZoneName, ZoneNameIndex(at.Settings, zone->Name)};
   out.push_back(rest);
 }
 
 }  // namespace
 
 void CandidatesOf(const Piece& piece, const ReadingPlace& at, Candidates& out) {
-  if (piece.Once && ValueOf(at.Values, piece.Sets)) return;
-  switch (piece.What) {
-    case Kind::Blanks: ReadBlanks(at, out); break;
-    case Kind::Literal:
+  if (piece.Once && ValueOf(at.Values, piece.Field)) return;
+  switch (piece.Kind) {
+    case PieceKind::Blanks: ReadBlanks(at, out); break;
+    case PieceKind::Literal:
       if (const std::size_t length = MatchNoCase(at.Text, at.Pos, piece.Text))
         out.push_back(At(at.Pos + length));
       break;
-    case Kind::OneOf: ReadOneOf(piece, at, out); break;
-    case Kind::Separator: ReadSeparator(piece, at, out); break;
-    case Kind::Number: ReadNumbers(piece, at, out); break;
-    case Kind::FixedNumber: ReadFixedNumber(piece, at, out); break;
-    case Kind::TypedNumber:
-      if (std::optional<Candidate> number = TypedNumberAt(at.Text, at.Pos, piece.Sets))
+    case PieceKind::OneOf: ReadOneOf(piece, at, out); break;
+    case PieceKind::Separator: ReadSeparator(piece, at, out); break;
+    case PieceKind::Number: ReadNumbers(piece, at, out); break;
+    case PieceKind::FixedNumber: ReadFixedNumber(piece, at, out); break;
+    case PieceKind::TypedNumber:
+      if (std::optional<Candidate> number = TypedNumberAt(at.Text, at.Pos, piece.Field))
         out.push_back(*number);
       break;
-    case Kind::Fraction: ReadFraction(piece, at, out); break;
-    case Kind::DecimalPart: ReadDecimalPart(piece, at, out); break;
-    case Kind::MonthName: ReadMonthName(piece, at, out); break;
-    case Kind::WeekdayName: ReadWeekdayName(piece, at, out); break;
-    case Kind::Marker: ReadMarker(piece, at, out); break;
-    case Kind::Zone: ReadZone(at, out); break;
-    case Kind::Offset: ReadOffset(piece, at, out); break;
-    case Kind::Utc:
+    case PieceKind::Fraction: ReadFraction(piece, at, out); break;
+    case PieceKind::DecimalPart: ReadDecimalPart(piece, at, out); break;
+    case PieceKind::MonthName: ReadMonthName(piece, at, out); break;
+    case PieceKind::WeekdayName: ReadWeekdayName(piece, at, out); break;
+    case PieceKind::Marker: ReadMarker(piece, at, out); break;
+    case PieceKind::Zone: ReadZone(at, out); break;
+    case PieceKind::Offset: ReadOffset(piece, at, out); break;
+    case PieceKind::Utc:
       if (at.Pos < at.Text.size() && (at.Text[at.Pos] == 'Z' || at.Text[at.Pos] == 'z'))
-        out.push_back(At(at.Pos + 1, piece.Sets, 0));
+        out.push_back(At(at.Pos + 1, piece.Field, 0));
       break;
-    case Kind::ZoneWords: ReadZoneWords(at, out); break;
-    case Kind::Optional: break;
+    case PieceKind::MailZone: ReadMailZone(piece, at, out); break;
+    case PieceKind::Comment: ReadComment(at, out); break;
+    case PieceKind::ZoneWords: ReadZoneWords(at, out); break;
+    case PieceKind::Optional: break;
   }
 }
 

@@ -14,7 +14,7 @@
 namespace velmaron {
 
 struct FieldSetting {
-  Field Sets = Field::Count;  // Count: none
+  TimeField Field = TimeField::Count;  // Count: none
   int Value = 0;
 };
 
@@ -22,7 +22,7 @@ struct Candidate {
   std::size_t End = 0;
   int Digits = 0;
   // Two at most: the zone words after a typed time name an offset and a zone.
-  std::array<FieldSetting, 2> Sets{};
+  std::array<FieldSetting, 2> Fills{};
 };
 
 struct ReadingPlace {

@@ -20,6 +20,10 @@ struct TFormatSettings {
   // Text other than blanks that the locale writes between a time and the
   // marker after it ("." in "01:05:08.MD"); empty where markers follow a blank.
   std::string MarkerSeparator;
+  // The locale's own time runs on a twelve-hour clock without markers
+  // (hy_AM, ms_MY, sm_WS): its "03:44" is either half of the day, so a typed
+  // hour from 1 to 12 must carry AM or PM to be read.
+  bool UnmarkedTwelveHour = false;
   // Years are written this much higher than the calendar's: a locale that
   // counts them in one endless era (the Thai Buddhist era, 543). 0 elsewhere.
   int EraYearOffset = 0;

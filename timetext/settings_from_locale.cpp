@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "timetext/strftime_fields.h"
 #include "timetext/strftime_tokens.h"
 
 namespace velmaron {
@@ -80,16 +81,12 @@ std::optional<std::string> UsableSeparator(const std::optional<std::string>& lit
 enum class DatePart { None, Day, Month, MonthName, Year, Century };
 
 DatePart PartOfDate(const FormatToken& token) {
-  switch (token.Letter) {
-    case 'd':
-    case 'e': return DatePart::Day;
-    case 'm': return DatePart::Month;
-    case 'b':
-    case 'h':
-    case 'B': return DatePart::MonthName;
-    case 'y':
-    case 'Y': return DatePart::Year;
-    case 'C': return DatePart::Century;
+  const ConversionField conversion = FieldOfConversion(token.Letter);
+  switch (conversion.Field) {
+    case TimeField::Day: return DatePart::Day;
+    case TimeField::Month: return conversion.Name ? DatePart::MonthName : DatePart::Month;
+    case TimeField::Year: return DatePart::Year;
+    case TimeField::Century: return DatePart::Century;
     default: return DatePart::None;
   }
 }
@@ -191,15 +188,11 @@ class DateFormatWalk {
 enum class TimePart { None, Hour, Minute, Second, Marker };
 
 TimePart PartOfTime(char letter) {
-  switch (letter) {
-    case 'H':
-    case 'I':
-    case 'k':
-    case 'l': return TimePart::Hour;
-    case 'M': return TimePart::Minute;
-    case 'S': return TimePart::Second;
-    case 'p':
-    case 'P': return TimePart::Marker;
+  switch (FieldOfConversion(letter).Field) {
+    case TimeField::Hour: return TimePart::Hour;
+    case TimeField::Minute: return TimePart::Minute;
+    case TimeField::Second: return TimePart::Second;
+    case TimeField::Afternoon: return TimePart::Marker;
     default: return TimePart::None;
   }
 }
@@ -261,7 +254,7 @@ TimeFormatTraits TraitsOfTimeFormat(const std::string& expandedTimeFormat) {
     if (IsNumericTimePart(previous) && IsNumericTimePart(part) && !separatorLiteral)
       separatorLiteral = literal;
     if (part == TimePart::Marker || token.Letter == 'r') traits.TwelveHour = true;
-    if (token.Letter == 'I' || token.Letter == 'l') traits.TwelveHour = true;
+    if (FieldOfConversion(token.Letter).TwelveHour) traits.TwelveHour = true;
     if (part == TimePart::Marker && !hourSeen) traits.MarkerFirst = true;
     if (part == TimePart::Marker && IsNumericTimePart(previous) && hourSeen) {
       traits.MarkerSeparator = Trimmed(literal);
@@ -293,6 +286,7 @@ TFormatSettings SettingsFromLocale(const LocaleFormats& locale) {
   // picture and the parse keep to the 24-hour clock there.
   const bool twelveHour = traits.TwelveHour && !(locale.AmMarker.empty() && locale.PmMarker.empty());
   settings.LongTimeFormat = BuildLongTimeFormat(traits.LeadingZeroHours, twelveHour, traits.MarkerFirst);
+  settings.UnmarkedTwelveHour = traits.TwelveHour && !twelveHour;
   settings.MarkerSeparator = twelveHour && !traits.MarkerFirst ? traits.MarkerSeparator : "";
   settings.TimeAMString = locale.AmMarker;
   settings.TimePMString = locale.PmMarker;

@@ -1,62 +1,63 @@
 #include "timetext/strftime_pattern.h"
 
 #include "text/ascii_text.h"
+#include "timetext/strftime_fields.h"
 #include "timetext/strftime_tokens.h"
 
 namespace velmaron {
 namespace {
 
-Piece NumberPiece(Field field, int digits, bool ownDigits) {
-  Piece piece = PieceOf(Kind::Number, field);
+void AddNumber(const FormatToken& token, TimeField field, int digits, Pattern& pattern) {
+  Piece piece = PieceOf(PieceKind::Number, field);
   piece.Digits = digits;
-  piece.OwnDigits = ownDigits;
-  return piece;
+  piece.OwnDigits = token.Modifier == 'O';
+  pattern.Pieces.push_back(piece);
 }
 
 // The piece a conversion reads; false for one the reader does not know.
 bool AddConversion(const FormatToken& token, Pattern& pattern) {
-  Shape& form = pattern.Form;
-  const auto number = [&](Field field, int maxDigits) {
-    pattern.Pieces.push_back(NumberPiece(field, maxDigits, token.Modifier == 'O'));
-    return true;
-  };
-  const auto add = [&](Kind kind, Field field) {
-    pattern.Pieces.push_back(PieceOf(kind, field));
-    return true;
-  };
-  switch (token.Letter) {
-    case 'd':
-    case 'e': form.HasDate = true; return number(Field::Day, 2);
-    case 'm': form.HasDate = true; return number(Field::Month, 2);
-    case 'b':
-    case 'B':
-    case 'h': form.HasDate = true; return add(Kind::MonthName, Field::Month);
-    case 'y':
-      form.HasDate = true;
-      form.EraYear = token.Modifier == 'E';
-      return number(Field::Year, form.EraYear ? 4 : 2);
-    case 'Y':
-      if (token.Modifier == 'E') return false;  // an era's name and year
-      form.HasDate = form.FullYear = true;
-      return number(Field::Year, 4);
-    case 'C': form.HasDate = true; return number(Field::Century, 2);
-    case 'I':
-    case 'l': form.TwelveHour = true; [[fallthrough]];
-    case 'H':
-    case 'k': form.HasTime = true; return number(Field::Hour, 2);
-    case 'M': return number(Field::Minute, 2);
-    case 'S': return number(Field::Second, 2);
-    case 'a':
-    case 'A': return add(Kind::WeekdayName, Field::Weekday);
-    case 'p':
-    case 'P': {
-      Piece marker = PieceOf(Kind::Marker, Field::Afternoon);
+  const ConversionField conversion = FieldOfConversion(token.Letter);
+  FormShape& shape = pattern.Shape;
+  switch (conversion.Field) {
+    case TimeField::Day:
+    case TimeField::Month:
+    case TimeField::Century:
+      shape.HasDate = true;
+      if (conversion.Name) {
+        pattern.Pieces.push_back(PieceOf(PieceKind::MonthName, conversion.Field));
+      } else {
+        AddNumber(token, conversion.Field, 2, pattern);
+      }
+      return true;
+    case TimeField::Year:
+      // %EY is an era's name and year.
+      if (conversion.FullYear && token.Modifier == 'E') return false;
+      shape.HasDate = true;
+      shape.FullYear = shape.FullYear || conversion.FullYear;
+      if (!conversion.FullYear) shape.EraYear = token.Modifier == 'E';
+      AddNumber(token, TimeField::Year, conversion.FullYear || shape.EraYear ? 4 : 2, pattern);
+      return true;
+    case TimeField::Hour:
+      shape.HasTime = true;
+      shape.TwelveHour = shape.TwelveHour || conversion.TwelveHour;
+      [[fallthrough]];
+    case TimeField::Minute:
+    case TimeField::Second: AddNumber(token, conversion.Field, 2, pattern); return true;
+    case TimeField::Weekday:
+      pattern.Pieces.push_back(PieceOf(PieceKind::WeekdayName, TimeField::Weekday));
+      return true;
+    case TimeField::Afternoon: {
+      Piece marker = PieceOf(PieceKind::Marker, TimeField::Afternoon);
       marker.MayBeUnwritten = true;
       pattern.Pieces.push_back(marker);
       return true;
     }
-    case 'Z': return add(Kind::Zone, Field::ZoneName);
-    case 'z': return add(Kind::Offset, Field::Offset);
+    case TimeField::ZoneName:
+      pattern.Pieces.push_back(PieceOf(PieceKind::Zone, TimeField::ZoneName));
+      return true;
+    case TimeField::Offset:
+      pattern.Pieces.push_back(PieceOf(PieceKind::Offset, TimeField::Offset));
+      return true;
     default: return false;
   }
 }
@@ -65,9 +66,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 void AddLiteral(char c, Pattern& pattern) {
   std::vector<Piece>& pieces = pattern.Pieces;
-  const Kind kind = IsBlank(c) ? Kind::Blanks : Kind::Literal;
-  if (pieces.empty() || pieces.back().What != kind) pieces.push_back(PieceOf(kind));
-  if (kind == Kind::Literal) pieces.back().Text += c;
+  const PieceKind kind = IsBlank(c) ? PieceKind::Blanks : PieceKind::Literal;
+  if (pieces.empty() || pieces.back().Kind != kind) pieces.push_back(PieceOf(kind));
+  if (kind == PieceKind::Literal) pieces.back().Text += c;
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ Pattern PatternOf(const std::string& format) {
       pattern.Usable = false;
     }
   }
-  pattern.ZoneMayFollow = pattern.Form.HasTime;
+  pattern.ZoneMayFollow = pattern.Shape.HasTime;
   return pattern;
 }
 

@@ -11,7 +11,7 @@ PatternBuilder& PatternBuilder::Add(Piece piece) {
 
 PatternBuilder& PatternBuilder::Open() {
   open_.push_back(pattern_.Pieces.size());
-  return Add(PieceOf(Kind::Optional));
+  return Add(PieceOf(PieceKind::Optional));
 }
 
 PatternBuilder& PatternBuilder::Close() {

@@ -9,7 +9,7 @@
 
 namespace velmaron {
 
-enum class Field {
+enum class TimeField {
   Day,
   Month,
   Year,
@@ -32,7 +32,7 @@ enum class Field {
 };
 
 // What a piece reads.
-enum class Kind {
+enum class PieceKind {
   Blanks,       // the blanks a format writes
   Literal,      // a format's own text, in any case
   OneOf,        // one of the characters of Text, exactly
@@ -47,6 +47,8 @@ enum class Kind {
   Marker,       // a morning or afternoon marker
   Zone,         // a name of the local zone, or an offset
   Offset,       // a signed offset from UTC
+  MailZone,     // RFC 5322's zone: an offset, or a name of the older mail (UT, GMT, EST ... PDT, Z)
+  Comment,      // RFC 5322's comment in brackets, "(CEST)"
   Utc,          // Z: offset 0
   ZoneWords,    // the rest of a typed text: zone words amid numbers and marks
   Optional,     // a group, up to End, read when its first piece can be
@@ -56,12 +58,13 @@ enum class Kind {
 enum class SeparatorOf { Date, Time };
 
 struct Piece {
-  Kind What = Kind::Literal;
-  Field Sets = Field::Count;
-  std::string Text;  // Literal, OneOf
-  int Digits = 2;    // Number, FixedNumber
-  SeparatorOf Which = SeparatorOf::Date;
+  PieceKind Kind = PieceKind::Literal;
+  TimeField Field = TimeField::Count;  // the field its reading fills; Count: none
+  std::string Text;                    // Literal, OneOf
+  int Digits = 2;                      // Number, FixedNumber
+  SeparatorOf Separator = SeparatorOf::Date;
   bool OwnDigits = false;       // Number: %O, the locale's digits too
+  bool InEnglish = false;       // MonthName, WeekdayName: the C locale's names, in every locale
   bool BeforeDigit = false;     // OneOf: only where a digit follows
   bool AfterTime = false;       // Marker: the locale's text before a marker may lead it
   bool MayBeUnwritten = false;  // Marker: a locale without markers writes none
@@ -70,24 +73,27 @@ struct Piece {
   std::size_t End = 0;  // Optional: the index just past the group
 };
 
-inline Piece PieceOf(Kind what, Field sets = Field::Count) {
+inline Piece PieceOf(PieceKind kind, TimeField field = TimeField::Count) {
   Piece piece;
-  piece.What = what;
-  piece.Sets = sets;
+  piece.Kind = kind;
+  piece.Field = field;
   return piece;
 }
 
 // How a form's fields are to be understood.
-struct Shape {
+struct FormShape {
   bool HasDate = false, HasTime = false;
   bool TwelveHour = false;  // %I or %l
   bool FullYear = false;    // %Y
   bool EraYear = false;     // %Ey
+  // A form that may write no year is read in the current one; a program's
+  // form without its year is refused.
+  bool YearRequired = false;
 };
 
 struct Pattern {
   std::vector<Piece> Pieces;
-  Shape Form;
+  FormShape Shape;
   bool Usable = true;
   // Blanks may stand before any piece (ISO 8601 allows them only at its ends).
   bool BlanksBetween = true;

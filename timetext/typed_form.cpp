@@ -8,19 +8,20 @@
 #include "timetext/pattern_matcher.h"
 #include "timetext/picture_text.h"
 #include "timetext/text_rules.h"
+#include "timetext/time_text_refusals.h"
 
 namespace velmaron {
 namespace {
 
-Piece TypedNumber(Field field) { return PieceOf(Kind::TypedNumber, field); }
+Piece TypedNumber(TimeField field) { return PieceOf(PieceKind::TypedNumber, field); }
 Piece Separator(SeparatorOf which) {
-  Piece separator = PieceOf(Kind::Separator);
-  separator.Which = which;
+  Piece separator = PieceOf(PieceKind::Separator);
+  separator.Separator = which;
   return separator;
 }
 
 Piece MarkerAfterTime() {
-  Piece marker = PieceOf(Kind::Marker, Field::Afternoon);
+  Piece marker = PieceOf(PieceKind::Marker, TimeField::Afternoon);
   marker.AfterTime = marker.Once = true;
   return marker;
 }
@@ -28,21 +29,21 @@ Piece MarkerAfterTime() {
 // Two or three numbers; a separator without a number after it is the one
 // allowed to close the date.
 void AddDate(PatternBuilder& builder) {
-  builder.Add(TypedNumber(Field::FirstNumber)).Add(Separator(SeparatorOf::Date));
-  builder.Add(TypedNumber(Field::SecondNumber));
+  builder.Add(TypedNumber(TimeField::FirstNumber)).Add(Separator(SeparatorOf::Date));
+  builder.Add(TypedNumber(TimeField::SecondNumber));
   builder.Open().Add(Separator(SeparatorOf::Date));
-  builder.Open().Add(TypedNumber(Field::ThirdNumber));
+  builder.Open().Add(TypedNumber(TimeField::ThirdNumber));
   builder.Open().Add(Separator(SeparatorOf::Date)).Close().Close().Close();
 }
 
 // The hour, then minutes and seconds each after a separator; a marker before
 // the hour leaves none to read after the time.
 void AddTime(PatternBuilder& builder) {
-  builder.Open().Add(PieceOf(Kind::Marker, Field::Afternoon)).Close();
-  builder.Add(TypedNumber(Field::Hour));
-  builder.Open().Add(Separator(SeparatorOf::Time)).Add(TypedNumber(Field::Minute));
-  builder.Open().Add(Separator(SeparatorOf::Time)).Add(TypedNumber(Field::Second));
-  builder.Add(PieceOf(Kind::DecimalPart, Field::Millisecond)).Close().Close();
+  builder.Open().Add(PieceOf(PieceKind::Marker, TimeField::Afternoon)).Close();
+  builder.Add(TypedNumber(TimeField::Hour));
+  builder.Open().Add(Separator(SeparatorOf::Time)).Add(TypedNumber(TimeField::Minute));
+  builder.Open().Add(Separator(SeparatorOf::Time)).Add(TypedNumber(TimeField::Second));
+  builder.Add(PieceOf(PieceKind::DecimalPart, TimeField::Millisecond)).Close().Close();
   builder.Open().Add(MarkerAfterTime()).Close();
 }
 
@@ -52,8 +53,8 @@ struct TypedPatterns {
 
 Pattern Built(PatternBuilder& builder, bool hasDate, bool hasTime) {
   Pattern pattern = builder.Build(true);
-  pattern.Form.HasDate = hasDate;
-  pattern.Form.HasTime = hasTime;
+  pattern.Shape.HasDate = hasDate;
+  pattern.Shape.HasTime = hasTime;
   return pattern;
 }
 
@@ -62,7 +63,7 @@ TypedPatterns MakePatterns() {
   AddDate(dateAndTime);
   AddTime(dateAndTime);
   // Only zone words may follow a time that comes after a date.
-  dateAndTime.Add(PieceOf(Kind::ZoneWords));
+  dateAndTime.Add(PieceOf(PieceKind::ZoneWords));
   AddDate(date);
   AddTime(time);
   return {Built(dateAndTime, true, true), Built(date, true, false), Built(time, false, true)};
@@ -101,7 +102,7 @@ DateOrder OrderOfFields(const std::string& shortDateFormat) {
 
 class TypedMeaning : public Meaning {
  public:
-  TypedMeaning(const Shape& form, const TFormatSettings& settings, int currentYear)
+  TypedMeaning(const FormShape& form, const TFormatSettings& settings, int currentYear)
       : form_(form), settings_(settings), currentYear_(currentYear) {}
 
   std::optional<StampReading> Of(const FieldValues& values) const override {
@@ -111,8 +112,8 @@ class TypedMeaning : public Meaning {
     StampReading reading{date && time ? CombineDateTime(*date, *time)
                          : date       ? *date
                                       : *time,
-                         ValueOf(values, Field::Offset), ""};
-    if (const std::optional<int> name = ValueOf(values, Field::ZoneName)) {
+                         ValueOf(values, TimeField::Offset), ""};
+    if (const std::optional<int> name = ValueOf(values, TimeField::ZoneName)) {
       reading.ZoneName = settings_.ZoneNames.at(static_cast<std::size_t>(*name));
     }
     return reading;
@@ -122,9 +123,9 @@ class TypedMeaning : public Meaning {
   std::optional<TStamp> DateOf(const FieldValues& values) const {
     const DateOrder order = OrderOfFields(settings_.ShortDateFormat);
     const std::array<std::optional<FieldValue>, 3> numbers{
-        values[static_cast<std::size_t>(Field::FirstNumber)],
-        values[static_cast<std::size_t>(Field::SecondNumber)],
-        values[static_cast<std::size_t>(Field::ThirdNumber)]};
+        values[static_cast<std::size_t>(TimeField::FirstNumber)],
+        values[static_cast<std::size_t>(TimeField::SecondNumber)],
+        values[static_cast<std::size_t>(TimeField::ThirdNumber)]};
     if (!numbers[2]) {
       const bool dayFirst = order.Day < order.Month;
       const FieldValue& month = dayFirst ? *numbers[1] : *numbers[0];
@@ -137,18 +138,22 @@ class TypedMeaning : public Meaning {
   }
 
   std::optional<TStamp> TimeOf(const FieldValues& values) const {
-    const std::optional<int> afternoon = ValueOf(values, Field::Afternoon);
+    const std::optional<int> afternoon = ValueOf(values, TimeField::Afternoon);
     // The decimal separator stood for the text before a marker that is not there.
-    if (ValueOf(values, Field::MarkerLead) && !afternoon) return std::nullopt;
-    const int hour = *ValueOf(values, Field::Hour);
+    if (ValueOf(values, TimeField::MarkerLead) && !afternoon) return std::nullopt;
+    const int hour = *ValueOf(values, TimeField::Hour);
+    if (!afternoon && settings_.UnmarkedTwelveHour && hour >= 1 && hour <= 12) {
+      Refuse(kTwelveHourWithoutMarker);
+      return std::nullopt;
+    }
     const std::optional<int> hours = afternoon ? HourOfHalfDay(hour, *afternoon == 1) : hour;
     if (!hours) return std::nullopt;
-    return ClockTime(*hours, ValueOf(values, Field::Minute).value_or(0),
-                     ValueOf(values, Field::Second).value_or(0),
-                     ValueOf(values, Field::Millisecond).value_or(0));
+    return ClockTime(*hours, ValueOf(values, TimeField::Minute).value_or(0),
+                     ValueOf(values, TimeField::Second).value_or(0),
+                     ValueOf(values, TimeField::Millisecond).value_or(0));
   }
 
-  const Shape& form_;
+  const FormShape& form_;
   const TFormatSettings& settings_;
   int currentYear_;
 };
@@ -156,12 +161,14 @@ class TypedMeaning : public Meaning {
 }  // namespace
 
 std::optional<StampReading> ReadTypedForm(const std::string& text, const TFormatSettings& settings,
-                                          int currentYear) {
+                                          int currentYear, const char*& refusal) {
   static const TypedPatterns patterns = MakePatterns();
   for (const Pattern* pattern : {&patterns.DateAndTime, &patterns.Date, &patterns.Time}) {
-    const std::optional<PatternMatch> match =
-        MatchPattern(text, *pattern, settings, TypedMeaning(pattern->Form, settings, currentYear));
-    if (match) return match->Reading;
+    const TypedMeaning meaning(pattern->Shape, settings, currentYear);
+    if (const std::optional<PatternMatch> match = MatchPattern(text, *pattern, settings, meaning)) {
+      return match->Reading;
+    }
+    if (!refusal) refusal = meaning.Refused();
   }
   return std::nullopt;
 }

@@ -12,8 +12,10 @@
 namespace velmaron {
 
 // A date, a date and a time, or a time alone; nothing when the text is none
-// of these or names no real moment.
+// of these or names no real moment. Where the locale's own clock runs to
+// twelve without markers, an hour from 1 to 12 needs AM or PM (refusal
+// says so, if not set yet): 3:44 could be either half of the day.
 std::optional<StampReading> ReadTypedForm(const std::string& text, const TFormatSettings& settings,
-                                          int currentYear);
+                                          int currentYear, const char*& refusal);
 
 }  // namespace velmaron

@@ -17,17 +17,16 @@ TInstant InstantOf(const IsoTimestamp& written) {
 // the offset it has at that date, so "02:30 CET" and "02:30 CEST" are the two
 // passes of a repeated hour. A name and an offset that disagree, or a name the
 // zone does not go by then, name no instant the program could trust.
-TInstant InstantOfZoned(const std::string& text, const StampReading& reading,
-                        const OffsetOfZoneNameFn& offsetOfName) {
+TInstant InstantOfZoned(const StampReading& reading, const OffsetOfZoneNameFn& offsetOfName) {
   const TStampFields f = DecodeStamp(reading.Moment);
   IsoTimestamp written{f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, f.Millisecond, std::nullopt};
   if (!reading.ZoneName.empty()) {
     const std::optional<std::int64_t> offset = offsetOfName(UnixSecondsOf(written), reading.ZoneName);
     if (!offset || *offset % 60 != 0) {
-      throw EConvertError("'" + text + "': the local zone is not " + reading.ZoneName + " at that date");
+      throw EConvertError(reading.ZoneName + " is not the local zone's name on that date");
     }
     if (reading.OffsetMinutes && *reading.OffsetMinutes * 60 != *offset) {
-      throw EConvertError("'" + text + "' names two different offsets from UTC");
+      throw EConvertError("its zone's name and offset disagree");
     }
     written.OffsetMinutes = static_cast<int>(*offset / 60);
   } else {
@@ -48,7 +47,7 @@ TypedTime ReadLocalForm(const std::string& text, const TFormatSettings& settings
   }
   if (reading) {
     if (!reading->NamesZone()) return TypedTime{reading->Moment, std::nullopt};
-    return TypedTime{reading->Moment, InstantOfZoned(text, *reading, offsetOfName)};
+    return TypedTime{reading->Moment, InstantOfZoned(*reading, offsetOfName)};
   }
   return TypedTime{CombineDateTime(EncodeDate(iso->Year, iso->Month, iso->Day),
                                    EncodeTime(iso->Hour, iso->Minute, iso->Second, iso->Millisecond)),

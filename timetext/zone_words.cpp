@@ -31,7 +31,30 @@ std::optional<ZoneWord> MatchName(const std::string& text, std::size_t pos, cons
   return std::nullopt;
 }
 
+// RFC 5322's names of zones and their offsets in minutes.
+struct MailZoneName {
+  const char* Name;
+  int OffsetMinutes;
+};
+constexpr MailZoneName kMailZones[] = {{"UT", 0},     {"GMT", 0},    {"EST", -300}, {"EDT", -240},
+                                       {"CST", -360}, {"CDT", -300}, {"MST", -420}, {"MDT", -360},
+                                       {"PST", -480}, {"PDT", -420}, {"Z", 0}};
+
 }  // namespace
+
+std::optional<ZoneWord> MatchMailZone(std::string_view text, std::size_t pos) {
+  if (std::optional<ZoneWord> offset = MatchOffset(text, pos)) return offset;
+  for (const MailZoneName& zone : kMailZones) {
+    const std::string_view name = zone.Name;
+    if (text.size() - pos < name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) same = AsciiUpper(text[pos + i]) == name[i];
+    const std::size_t end = pos + name.size();
+    if (same && (end == text.size() || !IsAsciiLetter(text[end])))
+      return ZoneWord{zone.OffsetMinutes, "", name.size()};
+  }
+  return std::nullopt;
+}
 
 std::optional<ZoneWord> MatchOffset(std::string_view text, std::size_t pos) {
   if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return std::nullopt;

@@ -21,6 +21,11 @@ struct ZoneWord {
 // without a colon between them, as %z and ISO 8601 write them.
 std::optional<ZoneWord> MatchOffset(std::string_view text, std::size_t pos);
 
+// RFC 5322's zone at pos: an offset, or a name its older mail used (UT, GMT,
+// EST, EDT, CST, CDT, MST, MDT, PST, PDT) or Z. The other one-letter military
+// zones are none: the RFC itself holds that their offset is unknown.
+std::optional<ZoneWord> MatchMailZone(std::string_view text, std::size_t pos);
+
 // The zone word at pos; nothing when none stands there. Typed text needs the
 // word to stand on its own ("CETX" is no zone); a form that says where the zone
 // ends (gez_ET's "EDT፡2026") does not.

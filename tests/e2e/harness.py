@@ -34,6 +34,10 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "usage_
     USAGE_HEAD = head.read().replace("\n", EOL.decode())
 
 
+# What the refusal of a timestamp on standard error names after its reason.
+READ_EVERYWHERE = "; read in every locale: ISO 8601 (date -Iseconds), RFC 5322 (date -R), LC_ALL=C date"
+
+
 def usage(hint):
     """The whole usage screen, as bytes, for a format hint."""
     eol = EOL.decode()

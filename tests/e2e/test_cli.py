@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import (EOL, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage)
+from harness import (EOL, READ_EVERYWHERE, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage)
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2020, 1, 1, 0, 0, 0)
@@ -61,7 +61,8 @@ class UsageAndExitCodes(TreeCase):
                 expected = b"Invalid timestamp: '" + text.encode() + b"'." + EOL * 2 + usage(GERMAN_HINT)
                 # The report on standard output stays as it was; standard
                 # error has the refusal for a script that keeps only that.
-                refusal = b"velmaron: invalid timestamp: '" + text.encode() + b"'" + EOL
+                refusal = (b"velmaron: invalid timestamp: '" + text.encode() + b"': does not match "
+                           + GERMAN_HINT.encode() + READ_EVERYWHERE.encode() + EOL)
                 self.assertEqual((r.code, r.out, r.err), (2, expected, refusal))
                 self.assertNotIn(b"\a", r.out)
                 self.assertEqual(mtime(self.path("d")), OLD)
@@ -105,7 +106,9 @@ class LongOptionsAndTheirEnd(TreeCase):
             (["d", "--quite"], 2, b"", b"velmaron: --quite: unknown option\n", OLD),
             (["--one-file-systems", "d", "/S"], 2, b"", b"velmaron: --one-file-systems: unknown option\n", OLD),
             (["--", "--odd", "31.12.2007"], 0, b"", b"", given),
-            (["d", "--", "--quiet"], 2, None, b"velmaron: invalid timestamp: '--quiet'\n", OLD),
+            (["d", "--", "--quiet"], 2, None,
+             b"velmaron: invalid timestamp: '--quiet': does not match DD.MM.YYYY HH:NN:SS" + READ_EVERYWHERE.encode()
+             + b"\n", OLD),
         ]
         for args, code, out, err, odd_time in cases:
             with self.subTest(args=args):

@@ -12,7 +12,8 @@ import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import BIN, EOL, RUNNER, TZ, WINDOWS, TreeCase, arg_path, can_run, echoed, local, mtime, run, set_mtime, usage
+from harness import (BIN, EOL, READ_EVERYWHERE, RUNNER, TZ, WINDOWS, TreeCase, arg_path, can_run, echoed, local, mtime,
+                     run, set_mtime, usage)
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2001, 1, 1)
@@ -343,7 +344,8 @@ class OutputThatCannotBeWritten(TreeCase):
         return [
             ([], 2, b"", None),                                      # the usage screen
             (["/?"], 0, b"", None),
-            ([d, "nonsense"], 2, b"velmaron: invalid timestamp: 'nonsense'\n", {"d": OLD}),  # the long report
+            ([d, "nonsense"], 2, b"velmaron: invalid timestamp: 'nonsense': does not match DD.MM.YYYY HH:NN:SS"
+             + READ_EVERYWHERE.encode() + b"\n", {"d": OLD}),  # the long report
             ([d, "/S"], 1, no_time, {"d/a": local(2003, 3, 3), "d/empty": OLD}),  # "Error 22" for the empty one
             ([d, "/S"] + GIVEN, 0, b"", {"d": GIVEN_TIME, "d/a": GIVEN_TIME, "d/empty": GIVEN_TIME}),
         ]

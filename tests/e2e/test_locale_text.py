@@ -6,7 +6,7 @@ import subprocess
 import unicodedata
 import unittest
 
-from harness import BIN, EOL, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
+from harness import BIN, EOL, READ_EVERYWHERE, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
 
 OLD = local(2020, 1, 1, 0, 0, 0)
 # Different months and weekdays, both halves of the day, the turn of the year.
@@ -69,6 +69,65 @@ class OwnTextOfEachLocale(TreeCase):
                                    capture_output=True)
         self.assertEqual((completed.returncode, completed.stdout, completed.stderr), (0, b"", b""))
         self.assertEqual(mtime(self.path("d")), local(2007, 3, 4, 13, 44, 56))
+
+
+@unittest.skipIf(WINDOWS, "what date writes is a POSIX matter")
+class ProgramsTextInEveryLocale(TreeCase):
+    def test_what_date_writes_in_the_c_locale_and_rfc_5322_is_read_in_every_locale(self):
+        # An afternoon, and the later pass of the hour repeated on 25 October
+        # 2026 in Berlin: a form that names its zone or offset is that very
+        # instant, one that does not (%c) the earlier pass, as any local time.
+        afternoon, first = local(2026, 6, 3, 15, 44, 57), local(2026, 10, 25, 2, 30, 9)
+        self.make(["d/"], {"d/": OLD})
+        for seconds in (afternoon, first + 3600):
+            for fmt, names_zone in [(None, True), ("+%c", False), ("-R", True), ("+%a %b %-d %T %Y %z", True)]:
+                text = date_text(seconds, fmt, "C")
+                expected = seconds if names_zone or seconds == afternoon else first
+                for locale in ["de_DE.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8", "ar_EG.UTF-8", "ms_MY.UTF-8", "ru_RU.KOI8-R"]:
+                    with self.subTest(locale=locale, text=text):
+                        set_mtime(self.path("d"), OLD)
+                        r = run([arg_path(self.path("d")), "/P"], stdin=text + b"\n", locale=locale)
+                        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
+                        self.assertEqual(mtime(self.path("d")), expected - expected % 2)
+
+    def test_a_twelve_hour_clock_without_markers_is_refused_where_the_half_is_unknown(self):
+        # What the locale writes at 15:44 and at 03:44 alike cannot say which
+        # is meant: refused with that reason. Every other form is read.
+        afternoon = local(2026, 6, 3, 15, 44, 57)
+        self.make(["d/"], {"d/": OLD})
+        refused = 0
+        for locale in ["hy_AM.UTF-8", "ms_MY.UTF-8", "id_ID.UTF-8", "sm_WS.UTF-8", "hy_AM.ARMSCII-8"]:
+            for fmt in [None, "+%c", "+%x %X", "+%x %X %Z"]:
+                text = date_text(afternoon, fmt, locale)
+                either = text == date_text(afternoon - 12 * 3600, fmt, locale)
+                refused += either
+                with self.subTest(locale=locale, text=text):
+                    set_mtime(self.path("d"), OLD)
+                    r = run([arg_path(self.path("d")), "/P"], stdin=text + b"\n", locale=locale)
+                    if either:
+                        self.assertEqual(r.code, 2)
+                        self.assertTrue(r.err.endswith(b"': twelve-hour time without AM or PM"
+                                                       + READ_EVERYWHERE.encode() + EOL), r.err)
+                        self.assertEqual(mtime(self.path("d")), OLD)
+                    else:
+                        self.assertEqual((r.code, r.err), (0, b""))
+                        self.assertEqual(mtime(self.path("d")), afternoon - afternoon % 2)
+        # hy_AM (both character sets) and ms_MY in every form, id_ID's date and %c, sm_WS's %x %X.
+        self.assertEqual(refused, 8 + 4 + 2 + 2)
+
+    def test_a_refusal_says_why(self):
+        self.make(["d/"], {"d/": OLD})
+        for locale, text, reason in [
+                ("de_DE.UTF-8", "Jun  3 15:44:57", "no year"),
+                ("de_DE.UTF-8", "Wed Jun  3 15:44:57 CET 2026", "CET is not the local zone's name on that date"),
+                ("de_DE.UTF-8", "32.01.2026", "does not match DD.MM.YYYY HH:NN:SS"),
+                ("C", "32.01.2026", "does not match MM/DD/33 HH:NN:SS")]:
+            with self.subTest(locale=locale, text=text):
+                r = run([arg_path(self.path("d")), "/P"], stdin=text.encode() + b"\n", locale=locale)
+                self.assertEqual(r.code, 2)
+                self.assertEqual(r.err, b"velmaron: invalid timestamp: '" + text.encode() + b"': " + reason.encode()
+                                 + READ_EVERYWHERE.encode() + EOL)
+                self.assertEqual(mtime(self.path("d")), OLD)
 
 
 class WhatFollowsTheTime(TreeCase):

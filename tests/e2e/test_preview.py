@@ -5,7 +5,7 @@ import re
 import unittest
 from datetime import datetime
 
-from harness import EOL, WINDOWS, TreeCase, local, mtime, run
+from harness import EOL, WINDOWS, TreeCase, local, mtime, run, set_mtime
 
 OLD = local(2020, 1, 1, 0, 0, 0)
 NO_TIME = "no visible entry to take a time from; time kept"
@@ -102,6 +102,20 @@ class ListOnly(TreeCase):
         self.assertEqual(order, sorted(order))
         self.assertEqual(lines[-2], expected[-1])
 
+    def test_a_two_digit_year_is_listed_with_its_century(self):
+        # The locale's order and separators, the year in full: the run sets
+        # the very year the listing shows.
+        self.make(["d/"], {"d/": OLD})
+        for locale, typed, shown, expected in [
+                ("C", "06/03/40 12:44:56", b"06/03/2040 12:44:56", local(2040, 6, 3, 12, 44, 56)),
+                ("id_ID.UTF-8", "03/06/40 12:44:56", b"03/06/2040 12:44:56", local(2040, 6, 3, 12, 44, 56)),
+                ("C", "06/03/99", b"06/03/1999 00:00:00", local(1999, 6, 3))]:
+            with self.subTest(locale=locale, typed=typed):
+                set_mtime(self.path("d"), OLD)
+                listed = run([self.path("d"), "/L", typed], locale=locale)
+                self.assertEqual((listed.code, listed.out), (0, shown + b"  " + self.path("d").encode() + EOL))
+                self.assertEqual(run([self.path("d"), typed], locale=locale).code, 0)
+                self.assertEqual(mtime(self.path("d")), expected)
 
 if __name__ == "__main__":
     unittest.main()

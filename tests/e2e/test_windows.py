@@ -11,7 +11,7 @@ import unittest
 from datetime import datetime, timezone
 from zoneinfo import ZoneInfo
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, run_under_runner
+from harness import BIN, READ_EVERYWHERE, RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run, run_under_runner
 
 GIVEN = (2009, 6, 1, 12, 0, 0)
 
@@ -142,7 +142,8 @@ class RawCommandLine(WindowsCase):
         # "Dir 01.06.2009" is no timestamp: the usage screen and the refusal
         # on standard error, nothing changed.
         code, out = self.velmaron("%s\\My Dir 01.06.2009" % arg_path(self.root),
-                                  errors=[("invalid timestamp", "'Dir 01.06.2009'")])
+                                  errors=[("invalid timestamp", "'Dir 01.06.2009': does not match DD.MM.YYYY HH:NN:SS"
+                                                                       + READ_EVERYWHERE)])
         self.assertEqual(code, 2)
         self.assertTrue(out.startswith(b"Invalid timestamp: 'Dir 01.06.2009'.\r\n\r\nVELMARON"), out)
         self.assertEqual(mtime(self.path("My")), local(2020, 1, 1))

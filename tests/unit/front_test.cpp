@@ -54,6 +54,12 @@ TEST(ReplaceFirst, ReplacesOnlyTheFirstOccurrence) {
   }
 }
 
+// The refusal's reason where no form nearly read the text, and what every locale reads.
+const std::string kNoForm =
+    ": does not match DD.MM.YYYY HH:NN:SS; read in every locale: ISO 8601 (date -Iseconds), RFC 5322 (date "
+    "-R), "
+    "LC_ALL=C date";
+
 const TDosDate kPhotosBefore = PackDosDate(2020, 1, 1, 0, 0, 0);
 const TDosDate kSubBefore = PackDosDate(2004, 1, 1, 0, 0, 0);
 
@@ -148,33 +154,34 @@ TEST(RunProgram, ArgumentScan) {
       {.Args = {"photos", "nonsense"},
        .ExitCode = 2,
        .Output = invalid + "'nonsense'.\r\n\r\n",
-       .ErrorLines = {"velmaron: invalid timestamp: 'nonsense'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: 'nonsense'" + kNoForm}},
       {.Args = {"photos", "dir2"},
        .ExitCode = 2,
        .Output = invalid + "'dir2'.\r\n\r\n",
-       .ErrorLines = {"velmaron: invalid timestamp: 'dir2'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: 'dir2'" + kNoForm}},
       {.Args = {"photos", "-s"},
        .ExitCode = 2,
        .Output = invalid + "'-s'.\r\n\r\n",
-       .ErrorLines = {"velmaron: invalid timestamp: '-s'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: '-s'" + kNoForm}},
       {.Args = {"photos", "/P"},
        .Input = "12.11.2008\t13:44\n",
        .ExitCode = 2,
        // A tab is no blank to a terminal: the echo escapes it.
        .Output = invalid + "$'12.11.2008\\t13:44'.\r\n\r\n",
        .LinesRead = 1,
-       .ErrorLines = {"velmaron: invalid timestamp: $'12.11.2008\\t13:44'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: $'12.11.2008\\t13:44'" + kNoForm}},
       // A line far too long for a time is named by its beginning and size.
       {.Args = {"photos", "/P"},
        .Input = std::string(300, 'x') + "\n",
        .ExitCode = 2,
        .Output = invalid + "'" + std::string(300, 'x') + "'.\r\n\r\n",
        .LinesRead = 1,
-       .ErrorLines = {"velmaron: invalid timestamp: '" + std::string(200, 'x') + "'... (300 bytes)"}},
+       .ErrorLines = {"velmaron: invalid timestamp: '" + std::string(200, 'x') + "'... (300 bytes)" +
+                      kNoForm}},
       {.Args = {"photos", "it's", "noon"},
        .ExitCode = 2,
        .Output = invalid + "'it's noon'.\r\n\r\n",
-       .ErrorLines = {"velmaron: invalid timestamp: $'it\\'s noon'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: $'it\\'s noon'" + kNoForm}},
       {.Args = {"--help"}, .Output = "usage"},
       {.Args = {"photos", "-h"}, .Output = "usage"},
       {.Args = {"/abs/photos"}, .ExitCode = 1, .ErrorLines = {"velmaron: /abs/photos: " + missing}},
@@ -241,7 +248,7 @@ TEST(RunProgram, TheRootAndTheLongOptions) {
        .LongOptions = false,
        .ExitCode = 2,
        .Screen = true,
-       .ErrorLines = {"velmaron: invalid timestamp: '--quiet'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: '--quiet'" + kNoForm}},
       // A slip in a long option is named, not read as a time or a directory.
       {.Args = {"photos", "--quite"}, .ExitCode = 2, .ErrorLines = {"velmaron: --quite: unknown option"}},
       {.Args = {"--one-file-systems", "photos", "/S"},
@@ -254,15 +261,15 @@ TEST(RunProgram, TheRootAndTheLongOptions) {
       {.Args = {"photos", "--", "--quiet"},
        .ExitCode = 2,
        .Screen = true,
-       .ErrorLines = {"velmaron: invalid timestamp: '--quiet'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: '--quiet'" + kNoForm}},
       {.Args = {"photos", "--", "/P"},
        .ExitCode = 2,
        .Screen = true,
-       .ErrorLines = {"velmaron: invalid timestamp: '/P'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: '/P'" + kNoForm}},
       {.Args = {"photos", "--", "--help"},
        .ExitCode = 2,
        .Screen = true,
-       .ErrorLines = {"velmaron: invalid timestamp: '--help'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: '--help'" + kNoForm}},
       {.Args = {"--", "/abs/other"},
        .ExitCode = 1,
        .ErrorLines = {"velmaron: /abs/other: The system cannot find the path specified"}},
@@ -271,7 +278,7 @@ TEST(RunProgram, TheRootAndTheLongOptions) {
        .LongOptions = false,
        .ExitCode = 2,
        .Screen = true,
-       .ErrorLines = {"velmaron: invalid timestamp: '-- 31.12.2007'"}},
+       .ErrorLines = {"velmaron: invalid timestamp: '-- 31.12.2007'" + kNoForm}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Label(c.Args));

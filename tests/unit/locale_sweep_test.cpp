@@ -3,7 +3,8 @@
 // ("%x %X" and "%x", as date writes them), also in upper case, must read as
 // exactly that moment.
 // Only a twelve-hour clock written without markers cannot say which half of
-// the day it means; it is read on the 24-hour clock, as documented.
+// the day it means; a time from 1 to 12 is refused there, as documented,
+// also in the form the hint shows, and never read as the other half.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -144,12 +145,12 @@ void CheckOwnTexts(const std::string& name, const LocaleFormats& formats, const 
         reading = ReadingOf(upper, settings, expected, offset);
         ++tally.UpperCased;
       }
-      const bool documented = reading == Reading::HalfDayOff && halfDayUnknown;
+      const bool documented = reading == Reading::Refused && halfDayUnknown;
       EXPECT_TRUE(reading == Reading::Exact || documented)
           << name << ": its own \"" << text << "\" (" << format << ") is "
           << (reading == Reading::Refused ? "refused" : "read as another moment");
       ++tally.Texts[reading == Reading::Exact ? "read exactly"
-                    : documented              ? "read on the 24-hour clock (twelve-hour clock, no markers)"
+                    : documented              ? "refused (twelve-hour clock, no markers)"
                                               : "refused or misread"];
       if (documented) tally.HalfDayLocales.insert(name);
     }
@@ -171,8 +172,10 @@ TEST(EveryInstalledLocale, HintAndOwnTextsReadBackAsTheMoment) {
       const TStamp moment =
           CombineDateTime(EncodeDate(m.Year, m.Month, m.Day), EncodeTime(m.Hour, m.Minute, m.Second, 0));
       const std::string shown = FormatDefault(moment, settings);
-      EXPECT_EQ(ReadingOf(shown, settings, moment, 0), Reading::Exact)
-          << name << ": the form the hint shows, \"" << shown << "\", does not read back";
+      // Where the locale's own 03:44 is either half of the day, so is the typed one.
+      const bool eitherHalf = settings.UnmarkedTwelveHour && m.Hour >= 1 && m.Hour <= 12;
+      EXPECT_EQ(ReadingOf(shown, settings, moment, 0), eitherHalf ? Reading::Refused : Reading::Exact)
+          << name << ": the form the hint shows, \"" << shown << "\", does not read back as it should";
     }
     CheckOwnTexts(name, formats, settings, tally);
     std::setlocale(LC_ALL, "C");

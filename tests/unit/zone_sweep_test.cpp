@@ -5,7 +5,7 @@
 // hour where it does not, to the minute where it has no seconds, and as that
 // day where it is a date alone.
 // Only a twelve-hour clock written without markers cannot say which half of
-// the day it means: read on the 24-hour clock, or refused (documented).
+// the day it means: refused (documented), never read as the other half.
 #include <gtest/gtest.h>
 
 #include <langinfo.h>
@@ -115,11 +115,11 @@ class Sweep {
     std::int64_t expected = NamesZone(text, instant.At) ? instant.At : instant.Unzoned;
     if (!hasSeconds) expected -= std::stoi(Strftime("%S", instant.At));
     const Outcome outcome = Read(text, expected, dateOnly ? instant.At : -1);
-    const bool documented = halfDayUnknown && (outcome == Outcome::HalfDayOff || outcome == Outcome::Refused);
+    const bool documented = halfDayUnknown && outcome == Outcome::Refused;
     EXPECT_TRUE(outcome == Outcome::Exact || documented)
         << locale << ", TZ=" << zone_ << ": \"" << text << "\" (" << form.Label << ") is "
         << (outcome == Outcome::Refused ? "refused" : "read as another moment");
-    ++tally_[form.Label][outcome == Outcome::Exact ? "exact" : documented ? "no markers" : "WRONG"];
+    ++tally_[form.Label][outcome == Outcome::Exact ? "exact" : documented ? "refused, no markers" : "WRONG"];
   }
 
   void SetZone(const char* zone) { zone_ = zone; }
