@@ -2,18 +2,23 @@
 
 namespace velmaron {
 
-void RecordedEvents::Entering(const std::string& path) { events_.push_back(Event{Kind::Entering, path, {}}); }
+void RecordedEvents::Entering(const std::string& path) { Keep(Event{Kind::Entering, path, {}}); }
 
 void RecordedEvents::Set(const std::string& path, const TMoment& time, bool unchanged) {
-  events_.push_back(Event{Kind::Set, path, {}, 0, time, unchanged});
+  Keep(Event{Kind::Set, path, {}, 0, time, unchanged});
 }
 
 void RecordedEvents::NotSet(const std::string& path, std::uint32_t code, const std::string& reason) {
-  events_.push_back(Event{Kind::NotSet, path, reason, code});
+  Keep(Event{Kind::NotSet, path, reason, code});
 }
 
 void RecordedEvents::Unreachable(const std::string& path, const std::string& reason) {
-  events_.push_back(Event{Kind::Unreachable, path, reason});
+  Keep(Event{Kind::Unreachable, path, reason});
+}
+
+void RecordedEvents::Keep(Event&& event) {
+  bytes_ += sizeof(Event) + event.path.size() + event.reason.size();
+  events_.push_back(std::move(event));
 }
 
 void RecordedEvents::ReplayTo(Reporter& out) {
@@ -27,6 +32,7 @@ void RecordedEvents::ReplayTo(Reporter& out) {
   }
   events_.clear();
   events_.shrink_to_fit();
+  bytes_ = 0;
 }
 
 }  // namespace velmaron

@@ -3,8 +3,10 @@
 // reported only when the walk's output reaches it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/reporter.h"
@@ -25,7 +27,13 @@ class RecordedEvents : public Reporter {
   bool Stopped() const override { return false; }
 
   // Takes over what other has kept, leaving it what this one had.
-  void Swap(RecordedEvents& other) { events_.swap(other.events_); }
+  void Swap(RecordedEvents& other) {
+    events_.swap(other.events_);
+    std::swap(bytes_, other.bytes_);
+  }
+  // The memory what is kept takes, about: a walk whose output stands still
+  // stops settling once its directories' reports hold too much.
+  std::size_t Bytes() const { return bytes_; }
   // Tells everything kept to out, in order, and forgets it.
   void ReplayTo(Reporter& out);
 
@@ -39,7 +47,10 @@ class RecordedEvents : public Reporter {
     TMoment time{};
     bool unchanged = false;
   };
+  void Keep(Event&& event);
+
   std::vector<Event> events_;
+  std::size_t bytes_ = 0;
   bool listsEachDirectory_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "engine/recorded_events.h"
 #include "engine/settled_times.h"
+#include "engine/walk_order.h"
 #include "platform/disk_interface.h"
 
 namespace velmaron {
@@ -35,22 +36,32 @@ struct WalkNode {
   std::unique_ptr<RecordedEvents> reports;        // what settling it said, once it is set
   std::exception_ptr error;
 
+  OrderPlace place;           // where the sequential walk reaches it among those found
+  std::size_t heldBytes = 0;  // what its reports hold, until they are told
+
   WalkNode() = default;
   WalkNode(const WalkNode&) = delete;
   WalkNode& operator=(const WalkNode&) = delete;
-  // A walk that ends early lets go of what is left of the tree: a level at a
-  // time, its subdirectories' subdirectories taken on as its own wherever
-  // there is room, so a chain however deep costs no stack. Nothing is
-  // allocated on the way.
+  // A walk that ends early lets go of what is left of the tree without a
+  // frame of stack a level, whatever its shape, and without allocating: the
+  // directories still to be let go of are chained through their parent
+  // pointers, which nothing reads any more.
   ~WalkNode() {
-    while (!children.empty()) {
-      std::unique_ptr<WalkNode> child = std::move(children.back());
-      children.pop_back();
-      if (!child) continue;  // reported and let go of already
-      std::vector<std::unique_ptr<WalkNode>>& below = child->children;
-      if (below.size() > children.capacity() - children.size()) continue;
-      for (std::unique_ptr<WalkNode>& node : below) children.push_back(std::move(node));
-      below.clear();
+    WalkNode* left = nullptr;
+    const auto keep = [&left](std::vector<std::unique_ptr<WalkNode>>& nodes) {
+      for (std::unique_ptr<WalkNode>& node : nodes) {
+        if (!node) continue;  // reported and let go of already
+        node->parent = left;
+        left = node.release();
+      }
+      nodes.clear();
+    };
+    keep(children);
+    while (left != nullptr) {
+      WalkNode* const node = left;
+      left = node->parent;
+      keep(node->children);
+      delete node;
     }
   }
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/parallel_walk.h"
@@ -253,19 +256,98 @@ TEST(ParallelWalkTest, AChainThousandsDeepNeedsNoStackPerLevel) {
 }
 
 // What a walk that ends early leaves of the tree is let go of without a frame
-// of stack a level, on a thread with a stack far too small for that.
-TEST(ParallelWalkTest, AChainOfDirectoriesLeftIsLetGoOfWithoutStackPerLevel) {
-  std::size_t made = 0;
-  ASSERT_EQ(RunOnStackThread(64 << 10,
-                             [&] {
-                               auto top = std::make_unique<WalkNode>();
-                               for (WalkNode* last = top.get(); made < 100000; ++made) {
-                                 last->children.push_back(std::make_unique<WalkNode>());
-                                 last = last->children.back().get();
-                               }
-                             }),
-            0u);
-  EXPECT_EQ(made, 100000u);
+// of stack a level, on a thread with a stack far too small for that, whatever
+// its shape: a chain, and a comb (a chain with a directory beside each level,
+// where a level has more subdirectories than room for those below it).
+TEST(ParallelWalkTest, TreesLeftAreLetGoOfWithoutStackPerLevel) {
+  for (const std::size_t beside : {0, 1, 3}) {
+    SCOPED_TRACE("directories beside each level: " + std::to_string(beside));
+    std::size_t made = 0;
+    ASSERT_EQ(RunOnStackThread(64 << 10,
+                               [&] {
+                                 auto top = std::make_unique<WalkNode>();
+                                 for (WalkNode* last = top.get(); made < 100000; ++made) {
+                                   for (std::size_t i = 0; i < beside; ++i)
+                                     last->children.push_back(std::make_unique<WalkNode>());
+                                   last->children.push_back(std::make_unique<WalkNode>());
+                                   last->children.back()->parent = last;
+                                   last = last->children.back().get();
+                                 }
+                               }),
+              0u);
+    EXPECT_EQ(made, 100000u);
+  }
+}
+
+// A reporter whose reader has stopped reading: the first thing it is told
+// waits until the test lets it go on.
+class StalledOutput : public Reporter {
+ public:
+  void Entering(const std::string&) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    flowing_.wait(lock, [&] { return released_; });
+  }
+  void Set(const std::string&, const TMoment&, bool) override {}
+  void NotSet(const std::string&, std::uint32_t, const std::string&) override {}
+  void Unreachable(const std::string&, const std::string&) override {}
+  bool Stopped() const override { return false; }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    flowing_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable flowing_;
+  bool released_ = false;
+};
+
+// A chain of long names behind an output that stands still: the workers set
+// only a few directories ahead, as one walker stops at its first line, rather
+// than keeping every directory's report with its ever longer path (hundreds of
+// times the memory here). Once the output flows, the walk finishes.
+TEST(ParallelWalkTest, AnOutputThatStandsStillHoldsTheWorkersBack) {
+  MemoryDisk disk;
+  const std::string name(200, 'n');
+  std::string dir = "top";
+  disk.AddDir(dir, PackDosDate(2020, 1, 1, 0, 0, 0));
+  constexpr std::size_t kLevels = 600;
+  for (std::size_t level = 0; level < kLevels; ++level) {
+    dir += "/" + name;
+    disk.AddDir(dir, PackDosDate(2020, 1, 1, 0, 0, 0));
+  }
+  disk.AddFile(dir + "/f", PackDosDate(2001, 2, 3, 4, 5, 6));
+  std::mutex mutex;
+  const auto setCount = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return disk.SetLog().size();
+  };
+  for (const std::size_t threads : {2, 4}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const std::size_t setBefore = setCount();
+    StalledOutput out;
+    unsigned seed = 0;
+    const WorkerDiskMaker workerDisk = [&](std::size_t) -> std::unique_ptr<DiskInterface> {
+      return std::make_unique<SharedDisk>(disk, mutex, 0, ++seed);
+    };
+    SharedDisk own(disk, mutex, 0, 99);
+    std::thread walk([&] { TouchTreeInParallel(own, workerDisk, threads, out, "top", false, std::nullopt); });
+    // Until the workers have done what they will do while the output stands
+    // still: the deepest directory, the first to be set, is set, and no more
+    // for a while.
+    std::size_t setWhileStill = 0;
+    for (int quiet = 0, tries = 0; quiet < 3 && tries < 600; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const std::size_t now = setCount() - setBefore;
+      quiet = now != 0 && now == setWhileStill ? quiet + 1 : 0;
+      setWhileStill = now;
+    }
+    out.Release();
+    walk.join();
+    EXPECT_LT(setWhileStill, 30u);
+    EXPECT_EQ(disk.SetLog().size() - setBefore, kLevels + 1);
+  }
 }
 
 // Without a disk for a second worker, the walk is the sequential one.
