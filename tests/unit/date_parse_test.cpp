@@ -94,7 +94,7 @@ TEST(ParseStamp, RejectsEverythingElse) {
       {"12.11.2008 13:44:", DayFirst},
       {"12.11.2008 13:44:55.", DayFirst},
       {"12:", DayFirst},
-      {"12.11.2008 13:44:55.1000", DayFirst},
+      {"12.11.2008 13:44:55.-1", DayFirst},  // a fraction of any length is cut, but this is none
       {"-12.11.2008", DayFirst},
   };
   for (const RejectedCase& c : cases) ExpectRejected(c);
