@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,14 +46,25 @@ inline constexpr int kNoEntries = -1;
 
 enum class EntryTimes { Skip, Read };
 
+// Whether a run leaves an entry of this name out (--exclude).
+using NameTest = std::function<bool(std::string_view name)>;
+
 // What a listing is to give: the entries that qualify for attrs (hidden,
 // system and directory entries only when their bit is asked for), their
-// times when asked for; `settled` names entries whose time need not be read.
+// times when asked for; `settled` names entries whose time need not be read;
+// an entry `leftOut` names counts as hidden.
 struct ListingRequest {
   std::uint32_t attrs = 0;
   EntryTimes times = EntryTimes::Skip;
   const SettledTimes* settled = nullptr;
+  const NameTest* leftOut = nullptr;
 };
+
+// The hidden bit an entry of this name gets from the request: a name left out
+// counts as hidden, so it gives no time and is never entered.
+inline std::uint32_t LeftOutBit(const ListingRequest& request, std::string_view name) {
+  return request.leftOut != nullptr && (*request.leftOut)(name) ? faHidden : 0;
+}
 
 // The entries of one directory in the order of the search, read while the
 // object lives: a walk keeps one open per level on its way down.

@@ -80,8 +80,9 @@ std::string PosixDisk::ErrorText(std::uint32_t code) const {
   return text != nullptr ? text : "error " + std::to_string(code);
 }
 
+// A directory named with a trailing "/" gets no second one before a name.
 void PosixDisk::AppendChild(std::string& dir, const std::string& name) const {
-  dir += '/';
+  if (dir.empty() || dir.back() != '/') dir += '/';
   dir += name;
 }
 
@@ -220,9 +221,11 @@ int PosixDisk::List(const std::string& dir, const ListingRequest& request,
 }
 
 // The hidden and system bits of a listed entry: a leading "." hides, and so
-// do the bits where the file system keeps Windows attributes.
-static std::uint32_t HiddenBits(const ListedEntry& entry) {
-  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes;
+// do the bits where the file system keeps Windows attributes, and a name the
+// run leaves out.
+static std::uint32_t HiddenBits(const ListedEntry& entry, const ListingRequest& request) {
+  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes |
+         LeftOutBit(request, entry.name);
 }
 
 // Whether the search must lstat the entry: for its time, for a type the
@@ -233,7 +236,7 @@ static std::uint32_t HiddenBits(const ListedEntry& entry) {
 // found on this file system.
 bool PosixDisk::NeedsExamining(const Search& search, const ListedEntry& entry) const {
   const ListingRequest& request = search.request;
-  if (!Qualifies(HiddenBits(entry), request.attrs)) return false;
+  if (!Qualifies(HiddenBits(entry, request), request.attrs)) return false;
   if (entry.type == DT_UNKNOWN) return true;
   if (entry.type == DT_DIR && request.settled != nullptr && request.settled->Find(entry.name) != nullptr)
     return false;
@@ -295,7 +298,7 @@ int PosixDisk::Advance(Search& search, TSearchRec& rec) {
   while (search.next < listing.size()) {
     const std::size_t index = search.next++;
     const ListedEntry& entry = listing[index];
-    const std::uint32_t hidden = HiddenBits(entry);
+    const std::uint32_t hidden = HiddenBits(entry, search.request);
     bool isDir = entry.type == DT_DIR;
     TMoment time;
     if (NeedsExamining(search, entry)) {

@@ -94,8 +94,8 @@ THandle NoHandle(std::uint32_t code) {
 // first entry comes with the search's opening and waits for the first Next.
 class FindListing final : public EntryListing {
  public:
-  FindListing(HANDLE handle, std::uint32_t attrs, const WIN32_FIND_DATAW& first)
-      : handle_(handle), attrs_(attrs), first_(first) {}
+  FindListing(HANDLE handle, const ListingRequest& request, const WIN32_FIND_DATAW& first)
+      : handle_(handle), request_(request), first_(first) {}
   ~FindListing() override { ::FindClose(handle_); }
   FindListing(const FindListing&) = delete;
   FindListing& operator=(const FindListing&) = delete;
@@ -110,16 +110,16 @@ class FindListing final : public EntryListing {
       } else if (!FindNextFileW(handle_, &data)) {
         return SearchEnd(GetLastError());
       }
-      if (Qualifies(data.dwFileAttributes, attrs_)) {
-        Fill(data, rec);
-        return 0;
-      }
+      if (!Qualifies(data.dwFileAttributes, request_.attrs)) continue;
+      Fill(data, rec);
+      // A name the run leaves out counts as hidden.
+      if (Qualifies(rec.Attr | LeftOutBit(request_, rec.Name), request_.attrs)) return 0;
     }
   }
 
  private:
   const HANDLE handle_;
-  const std::uint32_t attrs_;
+  const ListingRequest request_;
   const WIN32_FIND_DATAW first_;
   bool firstWaiting_ = true;
 };
@@ -141,15 +141,16 @@ class Win32Disk final : public DiskInterface {
     listing.reset();
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return Failure(named_->Failed());
-    const int result = Search(dir, request.attrs, listing);
+    const int result = Search(dir, request, listing);
     const std::uint32_t moved = below ? Confirmed() : 0;
     if (moved == 0) return result;
     listing.reset();
     return Failure(moved);
   }
 
+  // A directory named with a trailing separator gets no second one.
   void AppendChild(std::string& dir, const std::string& name) const override {
-    dir += '\\';
+    if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
     dir += name;
   }
 
@@ -230,12 +231,12 @@ class Win32Disk final : public DiskInterface {
 
   const LongPaths& Paths() const { return named_ ? named_->Paths() : unnamed_; }
 
-  int Search(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
+  int Search(const std::string& dir, const ListingRequest& request, std::unique_ptr<EntryListing>& listing) {
     const std::wstring pattern = Paths().Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
     WIN32_FIND_DATAW data;
     const HANDLE handle = FindFirstFileW(pattern.c_str(), &data);
     if (handle != INVALID_HANDLE_VALUE) {
-      listing = std::make_unique<FindListing>(handle, attrs, data);
+      listing = std::make_unique<FindListing>(handle, request, data);
       return 0;
     }
     const DWORD code = GetLastError();
