@@ -27,7 +27,7 @@ std::string RefusedText(const std::string& text) {
 }  // namespace
 
 void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const TFormatSettings& settings,
-                        const std::string& text) {
+                        const std::string& text, bool posix) {
   if (errorLine) errorLine("velmaron: invalid timestamp: " + RefusedText(text));
   con.Beep();
   // Typed or piped text may hold a line end or an escape sequence: echoed
@@ -37,7 +37,7 @@ void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const 
   con.Write(".");
   con.EndLine();
   con.EndLine();
-  ShowUsage(con, settings);
+  ShowUsage(con, settings, posix);
 }
 
 }  // namespace velmaron

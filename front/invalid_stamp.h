@@ -12,6 +12,6 @@
 namespace velmaron {
 
 void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const TFormatSettings& settings,
-                        const std::string& text);
+                        const std::string& text, bool posix = false);
 
 }  // namespace velmaron

@@ -3,11 +3,14 @@
 #include <memory>
 #include <utility>
 
+#include "engine/leaving_out_disk.h"
 #include "engine/parallel_walk.h"
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
 #include "front/printers.h"
+#include "front/record_printer.h"
 #include "platform/run_with_stack.h"
+#include "text/name_pattern.h"
 
 namespace velmaron {
 namespace {
@@ -20,12 +23,28 @@ namespace {
 constexpr std::size_t kWalkStackBytes = std::size_t{64} << 20;
 constexpr std::size_t kLeastWalkStackBytes = std::size_t{8} << 20;
 
+// The names --exclude leaves out: any that one of the patterns matches.
+NameTest LeftOutNames(const Options& options, bool ignoreCase) {
+  std::vector<NamePattern> patterns;
+  for (const std::string& pattern : options.Excluded) patterns.emplace_back(pattern, ignoreCase);
+  return [patterns = std::move(patterns)](std::string_view name) {
+    for (const NamePattern& pattern : patterns) {
+      if (pattern.Matches(name)) return true;
+    }
+    return false;
+  };
+}
+
 // The walk on the real disk, or, for a listing, on previews of it that write
-// nothing.
+// nothing; where names are left out, each listing leaves them out.
 void Walk(ProgramHost& host, const Options& options, const std::optional<TMoment>& given, Reporter& out) {
+  const NameTest leftOut = LeftOutNames(options, host.NamesIgnoreCase);
+  std::optional<LeavingOutDisk> leaving;
+  if (!options.Excluded.empty()) leaving.emplace(host.Disk, leftOut);
+  DiskInterface& source = leaving ? static_cast<DiskInterface&>(*leaving) : host.Disk;
   std::optional<PreviewDisk> preview;
-  if (options.ListOnly) preview.emplace(host.Disk);
-  DiskInterface& disk = preview ? static_cast<DiskInterface&>(*preview) : host.Disk;
+  if (options.ListOnly) preview.emplace(source);
+  DiskInterface& disk = preview ? static_cast<DiskInterface&>(*preview) : source;
   if (!options.Recurse) {
     TouchDirectory(disk, out, options.DirectoryArg, false, options.UseNewest, given);
     return;
@@ -34,7 +53,7 @@ void Walk(ProgramHost& host, const Options& options, const std::optional<TMoment
   // time a few answers of the disk to tell.
   const std::size_t jobs = options.Jobs ? *options.Jobs : host.Disk.WalkThreads();
   const WorkerDiskMaker workerDisk = [&](std::size_t workers) -> std::unique_ptr<DiskInterface> {
-    auto real = host.Disk.WorkerDisk(options.DirectoryArg, workers);
+    auto real = source.WorkerDisk(options.DirectoryArg, workers);
     if (!real || !options.ListOnly) return real;
     return PreviewDisk::Owning(std::move(real));
   };
@@ -47,10 +66,15 @@ void WalkWithPrinter(ProgramHost& host, const Options& options, const std::optio
                      Diagnostics& diagnostics) {
   RunPrinter run(host.Con, diagnostics);
   ListPrinter list(host.Con, diagnostics, host.Settings);
-  Reporter& printer = options.ListOnly ? static_cast<Reporter&>(list) : run;
+  // -0 alone asks for records too: a NUL ends no line of the listing.
+  const ListFormat format =
+      options.NullEnded && options.Format == ListFormat::Plain ? ListFormat::Iso : options.Format;
+  RecordPrinter records(host.Con, diagnostics, format, options.NullEnded);
+  Reporter* printer = &run;
+  if (options.ListOnly) printer = format == ListFormat::Plain ? static_cast<Reporter*>(&list) : &records;
   std::optional<ProgressLine> progress;
-  if (host.Progress.Write && !options.Quiet) progress.emplace(printer, host.Progress);
-  Reporter& out = progress ? static_cast<Reporter&>(*progress) : printer;
+  if (host.Progress.Write && !options.Quiet) progress.emplace(*printer, host.Progress);
+  Reporter& out = progress ? static_cast<Reporter&>(*progress) : *printer;
   if (options.OneFileSystem) host.Disk.StayOnFileSystem();
   const std::uint32_t noStack =
       RunWithStack(kWalkStackBytes, kLeastWalkStackBytes, [&] { Walk(host, options, given, out); });
