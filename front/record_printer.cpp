@@ -1,6 +1,6 @@
 #include "front/record_printer.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "text/escaped_name.h"
 #include "time/dos_date.h"
@@ -8,16 +8,24 @@
 
 namespace velmaron {
 
+namespace {
+
+// A number written with at least `width` digits.
+std::string Padded(std::int64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  return std::string(digits.size() < width ? width - digits.size() : 0, '0') + digits;
+}
+
+}  // namespace
+
 std::string IsoTimeText(const TMoment& time) {
-  const auto fields = UnpackDosDate(time.Local);
-  if (!fields) return "-";
+  const auto f = UnpackDosDate(time.Local);
+  if (!f) return "-";
   const std::int64_t offset = OffsetSeconds(time);
   const std::int64_t minutes = (offset < 0 ? -offset : offset) / 60;
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", fields->Year, fields->Month,
-                fields->Day, fields->Hour, fields->Minute, fields->Second, offset < 0 ? '-' : '+',
-                static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
-  return text;
+  return Padded(f->Year, 4) + "-" + Padded(f->Month, 2) + "-" + Padded(f->Day, 2) + "T" + Padded(f->Hour, 2) +
+         ":" + Padded(f->Minute, 2) + ":" + Padded(f->Second, 2) + (offset < 0 ? "-" : "+") +
+         Padded(minutes / 60, 2) + ":" + Padded(minutes % 60, 2);
 }
 
 std::string RecordPrinter::TimeField(const TMoment& time) const {
