@@ -80,7 +80,11 @@ void ReportIgnoredWords(ProgramHost& host, const Options& options) {
 // likely a second directory (folders named by date): setting the first tree
 // to that time could not be undone, so the run asks which was meant.
 bool RefusedAsDirectory(ProgramHost& host, const Options& options, const std::optional<TMoment>& moment) {
-  if (!moment || options.UseCurrentTime || options.ReadPiped || !host.NamesDirectory(options.StampText))
+  if (!moment || options.UseCurrentTime || options.ReadPiped) return false;
+  // A time with its hours (a colon) is the way out the refusal names, and is
+  // not looked up: smbnetfs answers a lookup of such a name, which SMB cannot
+  // hold, by failing every later call on the mount.
+  if (options.StampText.find(':') != std::string::npos || !host.NamesDirectory(options.StampText))
     return false;
   host.ErrorLine("velmaron: " + EchoedText(options.StampText) +
                  " is both a time and a directory; one directory is set at a time, and to mean the time, "
