@@ -2,15 +2,17 @@
 #
 # The first plain word is the directory, so that is what an empty word offers
 # until one is named; after it come the options. A word that begins with "/"
-# may be either an option or an absolute path, and gets both.
+# may be either an option or an absolute path, and gets both. Each option is
+# offered once, in upper case; the program reads it in any case, and a word
+# typed in lower case ("/s") completes to it.
 
-_velmaron_options=(/S /s /T /t /N /n /P /p /L /l '/?' --help
+_velmaron_options=(/S /T /N /P /L '/?' --help --version --exclude --format --null
                    --one-file-system --no-preserve-root --quiet --jobs)
 
 _velmaron_is_option()
 {
     case $1 in
-        /[SsTtCcNnPpLlHh] | '/?' | -'?' | -h | --* | /[Vv][Ee][Rr][Ss][Ii][Oo][Nn]) return 0 ;;
+        /[SsTtCcNnPpLlHh] | '/?' | -'?' | -h | -0 | --* | /[Vv][Ee][Rr][Ss][Ii][Oo][Nn]) return 0 ;;
     esac
     return 1
 }
@@ -24,18 +26,23 @@ _velmaron()
 
     local i have_directory=""
     for ((i = 1; i < cword; i++)); do
-        # The count after --jobs is no directory.
-        [[ ${words[i]} == --jobs ]] && { ((i++)); continue; }
+        # The value after --jobs, --exclude or --format is no directory.
+        [[ ${words[i]} == --@(jobs|exclude|format) ]] && { ((i++)); continue; }
         _velmaron_is_option "${words[i]}" || { have_directory=1; break; }
     done
-    # A count is typed after --jobs, nothing is offered.
-    [[ $prev == --jobs ]] && { COMPREPLY=(); return; }
+    # A count or a pattern is typed after --jobs and --exclude: nothing is
+    # offered; after --format, its two names.
+    [[ $prev == --@(jobs|exclude) ]] && { COMPREPLY=(); return; }
+    if [[ $prev == --format ]]; then
+        COMPREPLY=($(compgen -W 'iso epoch' -- "$cur"))
+        return
+    fi
 
     local option
     COMPREPLY=()
     if [[ -n $have_directory || $cur == /* || $cur == -* ]]; then
         for option in "${_velmaron_options[@]}"; do
-            [[ $option == "$cur"* ]] && COMPREPLY+=("$option")
+            [[ ${option^^} == "${cur^^}"* ]] && COMPREPLY+=("$option")
         done
     fi
     if [[ -z $have_directory && $cur != -* ]]; then

@@ -31,7 +31,7 @@ constexpr const char* kReadEverywhere =
 }  // namespace
 
 void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const TFormatSettings& settings,
-                        const std::string& text, const std::string& reason) {
+                        const std::string& text, const std::string& reason, bool posix) {
   if (errorLine) {
     errorLine("velmaron: invalid timestamp: " + RefusedText(text) + ": " +
               (reason.empty() ? "does not match " + FormatHint(settings) : reason) + kReadEverywhere);
@@ -44,7 +44,7 @@ void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const 
   con.Write(".");
   con.EndLine();
   con.EndLine();
-  ShowUsage(con, settings);
+  ShowUsage(con, settings, posix);
 }
 
 }  // namespace velmaron

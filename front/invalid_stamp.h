@@ -13,6 +13,6 @@
 namespace velmaron {
 
 void ReportInvalidStamp(Console& con, const Diagnostics::Sink& errorLine, const TFormatSettings& settings,
-                        const std::string& text, const std::string& reason);
+                        const std::string& text, const std::string& reason, bool posix = false);
 
 }  // namespace velmaron

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
       WriteErrorLine(line);
     };
     host.LongOptions = TakesLongOptions();
+    host.NamesDirectory = TimeWordNamesDirectory;
+    host.NamesIgnoreCase = NamesIgnoreCase();
     if (ErrorIsTerminal()) host.Progress = ProgressTerminal{WriteErrorBytes, ErrorTerminalColumns()};
     const int code = RunProgram(host);
     console->Flush();

@@ -5,10 +5,13 @@
 namespace velmaron {
 namespace {
 
+// An option whose value is the next word.
+enum class Pending { None, Jobs, Format, Exclude };
+
 // What the scan carries from one word to the next.
 struct Scan {
   Options options;
-  bool jobsNext = false;      // the word after "--jobs" is the count
+  Pending pending = Pending::None;
   bool optionsEnded = false;  // "--" was given: every later word is plain
 };
 
@@ -17,44 +20,86 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-// "--jobs N", "--jobs=N" on POSIX, "/J:N" on Windows.
-bool ScanJobs(const std::string& arg, const std::string& upper, Scan& scan, bool longOptions) {
-  std::string count;
-  if (scan.jobsNext) {
-    scan.jobsNext = false;
-    count = arg;
-  } else if (longOptions && upper == "--JOBS") {
-    return scan.jobsNext = true;
-  } else if (longOptions && upper.rfind("--JOBS=", 0) == 0) {
-    count = arg.substr(7);
-  } else if (!longOptions && upper.rfind("/J:", 0) == 0) {
-    count = arg.substr(3);
-  } else {
-    return false;
-  }
+void Refuse(Options& o, std::string word, std::string reason) {
+  if (!o.Refused) o.Refused = RefusedWord{std::move(word), std::move(reason)};
+}
+
+void TakeJobs(const std::string& count, Options& o) {
   std::size_t jobs = 0;
   for (const char c : count) {
     jobs = (IsDigit(c) && jobs <= kMostJobs) ? jobs * 10 + static_cast<std::size_t>(c - '0') : kMostJobs + 1;
   }
   if (count.empty() || jobs == 0 || jobs > kMostJobs) {
-    scan.options.BadJobs = count;
+    o.BadJobs = count;
   } else {
-    scan.options.Jobs = jobs;
+    o.Jobs = jobs;
   }
+}
+
+void TakeFormat(const std::string& name, Options& o) {
+  const std::string upper = UpperCase(name);
+  if (upper == "ISO") {
+    o.Format = ListFormat::Iso;
+  } else if (upper == "EPOCH") {
+    o.Format = ListFormat::Epoch;
+  } else {
+    Refuse(o, "--format", "'" + name + "' is no format: iso or epoch");
+  }
+}
+
+void TakeValue(Pending option, const std::string& value, Options& o) {
+  if (option == Pending::Jobs) TakeJobs(value, o);
+  if (option == Pending::Format) TakeFormat(value, o);
+  if (option == Pending::Exclude) o.Excluded.push_back(value);
+}
+
+// "--name VALUE" and "--name=VALUE"; true when arg was such an option.
+bool ScanValued(const std::string& arg, const std::string& upper, const char* name, Pending option,
+                Scan& scan) {
+  const std::string flag = name;
+  if (upper == flag) {
+    scan.pending = option;
+    return true;
+  }
+  if (upper.rfind(flag + "=", 0) != 0) return false;
+  TakeValue(option, arg.substr(flag.size() + 1), scan.options);
   return true;
 }
 
-// "--help" and "-h" because that is what a POSIX user types first.
-bool IsHelpOption(const std::string& arg) {
-  if (arg == "/?" || arg == "-?") return true;
+// The options that take a value: "--jobs N" on POSIX, "/J:N" on Windows;
+// "--format F" on POSIX; "--exclude GLOB" on both.
+bool ScanValuedOption(const std::string& arg, const std::string& upper, Scan& scan, bool longOptions) {
+  if (scan.pending != Pending::None) {
+    TakeValue(scan.pending, arg, scan.options);
+    scan.pending = Pending::None;
+    return true;
+  }
+  if (ScanValued(arg, upper, "--EXCLUDE", Pending::Exclude, scan)) return true;
+  if (!longOptions) {
+    if (upper.rfind("/J:", 0) != 0) return false;
+    TakeJobs(arg.substr(3), scan.options);
+    return true;
+  }
+  return ScanValued(arg, upper, "--JOBS", Pending::Jobs, scan) ||
+         ScanValued(arg, upper, "--FORMAT", Pending::Format, scan);
+}
+
+// "/?" and its kin show the usage screen everywhere. On POSIX "--help" and
+// "-h" (what a POSIX user types first) give the help of a POSIX tool, and
+// "--version" its one line.
+HelpAsked HelpOption(const std::string& arg, bool longOptions) {
   const std::string upper = UpperCase(arg);
-  return upper == "/H" || upper == "/VERSION" || upper == "--VERSION" || upper == "--HELP" || upper == "-H";
+  if (longOptions && (upper == "--HELP" || upper == "-H")) return HelpAsked::LongHelp;
+  if (longOptions && upper == "--VERSION") return HelpAsked::Version;
+  const bool screen = arg == "/?" || arg == "-?" || upper == "/H" || upper == "/VERSION" ||
+                      upper == "--VERSION" || upper == "--HELP" || upper == "-H";
+  return screen ? HelpAsked::Screen : HelpAsked::None;
 }
 
 bool ScanFlag(const std::string& arg, Scan& scan, bool longOptions) {
   const std::string upper = UpperCase(arg);
   Options& o = scan.options;
-  if (ScanJobs(arg, upper, scan, longOptions)) return true;
+  if (ScanValuedOption(arg, upper, scan, longOptions)) return true;
   if (upper == "/S") return o.Recurse = true;
   if (upper == "/C" || upper == "/T") return o.UseCurrentTime = true;
   if (upper == "/N") return o.UseNewest = true;
@@ -66,6 +111,7 @@ bool ScanFlag(const std::string& arg, Scan& scan, bool longOptions) {
   if (!longOptions) return false;
   if (upper == "--ONE-FILE-SYSTEM") return o.OneFileSystem = true;
   if (upper == "--QUIET") return o.Quiet = true;
+  if (upper == "-0" || upper == "--NULL") return o.NullEnded = true;
   return false;
 }
 
@@ -77,10 +123,24 @@ bool ScanLongOptionEnd(const std::string& arg, Scan& scan, bool longOptions) {
   if (!longOptions || arg.rfind("--", 0) != 0) return false;
   if (arg == "--") {
     scan.optionsEnded = true;
-  } else if (!scan.options.Unknown) {
-    scan.options.Unknown = arg;
+  } else {
+    Refuse(scan.options, arg, "unknown option");
   }
   return true;
+}
+
+// A "/" word that is no option and not the directory. On Windows it is passed
+// over, as the program always did, and named on standard error; on POSIX it
+// may be a path as well as a slip, a second directory or a mistyped /L, and
+// running without it could change what was meant to be kept.
+void ScanStraySlashWord(const std::string& arg, Scan& scan, bool longOptions, bool isPath) {
+  Options& o = scan.options;
+  if (!longOptions) {
+    o.Ignored.push_back(arg);
+  } else {
+    Refuse(o, arg,
+           !o.DirectoryArg.empty() && isPath ? "a second directory or an unknown option" : "unknown option");
+  }
 }
 
 void TakePlainArgument(const std::string& arg, Options& o) {
@@ -92,6 +152,14 @@ void TakePlainArgument(const std::string& arg, Options& o) {
     o.StampText += ' ';
     o.StampText += arg;
   }
+}
+
+// An option still waiting for its value when the words ran out.
+void RefuseMissingValue(Scan& scan) {
+  Options& o = scan.options;
+  if (scan.pending == Pending::Jobs && !o.BadJobs) o.BadJobs = "";
+  if (scan.pending == Pending::Format) Refuse(o, "--format", "a format is missing: iso or epoch");
+  if (scan.pending == Pending::Exclude) Refuse(o, "--exclude", "a pattern is missing");
 }
 
 }  // namespace
@@ -106,19 +174,23 @@ Options ReadOptions(const std::vector<std::string>& arguments, bool longOptions,
       TakePlainArgument(arg, o);
       continue;
     }
-    if (IsHelpOption(arg)) {
-      o.Help = true;
-      return scan.options;
+    if (scan.pending == Pending::None) {
+      if (const HelpAsked help = HelpOption(arg, longOptions); help != HelpAsked::None) {
+        o.Help = help;
+        return scan.options;
+      }
     }
     if (ScanFlag(arg, scan, longOptions)) continue;
     if (ScanLongOptionEnd(arg, scan, longOptions)) continue;
-    // Unknown options are ignored. A path may begin with "/" only where the
-    // directory is expected: after it, such a word is never part of a time.
-    if (arg.front() == '/' && (!o.DirectoryArg.empty() || !isPathArgument(arg))) continue;
+    // A path may begin with "/" only where the directory is expected: after
+    // it, such a word is never part of a time.
+    if (arg.front() == '/' && (!o.DirectoryArg.empty() || !isPathArgument(arg))) {
+      ScanStraySlashWord(arg, scan, longOptions, isPathArgument(arg));
+      continue;
+    }
     TakePlainArgument(arg, o);
   }
-  // "--jobs" as the last word: a count that is missing.
-  if (scan.jobsNext && !o.BadJobs) o.BadJobs = "";
+  RefuseMissingValue(scan);
   return scan.options;
 }
 

@@ -11,8 +11,22 @@
 
 namespace velmaron {
 
+// What a help option asks for: the usage screen ("/?" and its kin), or on
+// POSIX the help and the version a GNU tool gives ("--help", "--version").
+enum class HelpAsked { None, Screen, LongHelp, Version };
+
+// How /L writes its lines: the program's own listing, or fixed fields for a
+// script with the new time in ISO 8601 or in seconds since 1970.
+enum class ListFormat { Plain, Iso, Epoch };
+
+// A word the command line cannot be run with, and why.
+struct RefusedWord {
+  std::string Word;
+  std::string Reason;
+};
+
 struct Options {
-  bool Help = false;  // "/?", "--help" and their kin: the usage screen, nothing else
+  HelpAsked Help = HelpAsked::None;
   bool Recurse = false;
   bool UseCurrentTime = false;
   bool UseNewest = false;
@@ -21,18 +35,24 @@ struct Options {
   bool NoPreserveRoot = false;
   bool OneFileSystem = false;
   bool Quiet = false;
+  ListFormat Format = ListFormat::Plain;
+  bool NullEnded = false;             // -0: each listed record ends with a NUL byte
+  std::vector<std::string> Excluded;  // --exclude: names that count as hidden
   std::string DirectoryArg;
   std::string StampText;               // the time's words, joined by blanks
   std::optional<std::size_t> Jobs;     // none: the platform's choice for the directory
   std::optional<std::string> BadJobs;  // a thread count that is none, or "" when it is missing
-  std::optional<std::string> Unknown;  // the first "--" word that is no option
+  std::optional<RefusedWord> Refused;  // the first word that makes the command line unusable
+  std::vector<std::string> Ignored;    // "/" words that are no option, passed over (Windows)
 };
 
 // More threads than this only wait on each other.
 inline constexpr std::size_t kMostJobs = 256;
 
-// longOptions: whether "--" words are options (POSIX); isPathArgument: whether
-// a word beginning with "/" is a path there, where only the directory may be one.
+// longOptions: whether the command line is a POSIX one, where "--" words are
+// options and a "/" word that is none is refused rather than passed over;
+// isPathArgument: whether a word beginning with "/" is a path there, where
+// only the directory may be one.
 Options ReadOptions(const std::vector<std::string>& arguments, bool longOptions,
                     const std::function<bool(const std::string&)>& isPathArgument);
 

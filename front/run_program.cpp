@@ -7,6 +7,7 @@
 #include "engine/walk_limit.h"
 #include "front/invalid_stamp.h"
 #include "front/options.h"
+#include "front/posix_help.h"
 #include "front/usage_screen.h"
 #include "front/walk.h"
 #include "text/escaped_name.h"
@@ -44,12 +45,12 @@ std::optional<TMoment> ChosenMoment(ProgramHost& host, const Options& options, s
 
 // What makes the command line unusable, reported; kExitDone when nothing does.
 int RefusedCommandLine(ProgramHost& host, const Options& options, Diagnostics& diagnostics) {
-  if (options.Unknown) {
-    diagnostics.Report(*options.Unknown, "unknown option");
+  if (options.Refused) {
+    diagnostics.Report(options.Refused->Word, options.Refused->Reason);
     return kExitUnusable;
   }
   if (options.DirectoryArg.empty()) {
-    ShowUsage(host.Con, host.Settings);
+    ShowUsage(host.Con, host.Settings, host.LongOptions);
     return kExitUnusable;
   }
   if (options.BadJobs) {
@@ -57,7 +58,48 @@ int RefusedCommandLine(ProgramHost& host, const Options& options, Diagnostics& d
                        EchoedText(*options.BadJobs) + " is no number of threads from 1 to 256");
     return kExitUnusable;
   }
+  // A record format given for a run that lists nothing would be dropped.
+  if ((options.Format != ListFormat::Plain || options.NullEnded) && !options.ListOnly) {
+    diagnostics.Report(options.NullEnded ? "--null" : "--format",
+                       "shapes the listing of /L, which is not asked for");
+    return kExitUnusable;
+  }
   return kExitDone;
+}
+
+// Where a "/" word that is no option is passed over (Windows), it is named,
+// so that a mistyped /L is seen before the run it became; the status stays
+// that of the run.
+void ReportIgnoredWords(ProgramHost& host, const Options& options) {
+  for (const std::string& word : options.Ignored) {
+    host.ErrorLine("velmaron: " + EscapedName(word) + ": unknown option, ignored");
+  }
+}
+
+// A second word that reads as a time and also names a directory is most
+// likely a second directory (folders named by date): setting the first tree
+// to that time could not be undone, so the run asks which was meant.
+bool RefusedAsDirectory(ProgramHost& host, const Options& options, const std::optional<TMoment>& moment) {
+  if (!moment || options.UseCurrentTime || options.ReadPiped) return false;
+  // A time with its hours (a colon) is the way out the refusal names, and is
+  // not looked up: smbnetfs answers a lookup of such a name, which SMB cannot
+  // hold, by failing every later call on the mount.
+  if (options.StampText.find(':') != std::string::npos || !host.NamesDirectory(options.StampText))
+    return false;
+  host.ErrorLine("velmaron: " + EchoedText(options.StampText) +
+                 " is both a time and a directory; one directory is set at a time, and to mean the time, "
+                 "write it with hours or pipe it with /P");
+  return true;
+}
+
+void ShowHelp(ProgramHost& host, HelpAsked help) {
+  if (help == HelpAsked::LongHelp) {
+    ShowPosixHelp(host.Con, host.Settings);
+  } else if (help == HelpAsked::Version) {
+    ShowVersion(host.Con);
+  } else {
+    ShowUsage(host.Con, host.Settings, host.LongOptions);
+  }
 }
 
 // A slip such as `velmaron "$DIR"/ /S` with an empty DIR would reach every
@@ -74,10 +116,11 @@ bool RefusedAsRoot(const NamedTree& tree, const Options& options, Diagnostics& d
 
 int RunProgram(ProgramHost& host) {
   const Options options = ReadOptions(host.Arguments, host.LongOptions, host.IsPathArgument);
-  if (options.Help) {
-    ShowUsage(host.Con, host.Settings);
+  if (options.Help != HelpAsked::None) {
+    ShowHelp(host, options.Help);
     return kExitDone;
   }
+  ReportIgnoredWords(host, options);
   Diagnostics diagnostics(host.ErrorLine);
   if (const int refused = RefusedCommandLine(host, options, diagnostics); refused != kExitDone)
     return refused;
@@ -87,9 +130,11 @@ int RunProgram(ProgramHost& host) {
   if (RefusedAsRoot(*tree, options, diagnostics)) return kExitUnusable;
   std::string stampText = options.StampText;
   try {
-    WalkWithPrinter(host, *tree, options, ChosenMoment(host, options, stampText), diagnostics);
+    const std::optional<TMoment> moment = ChosenMoment(host, options, stampText);
+    if (RefusedAsDirectory(host, options, moment)) return kExitUnusable;
+    WalkWithPrinter(host, *tree, options, moment, diagnostics);
   } catch (const EConvertError& refused) {
-    ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText, refused.what());
+    ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText, refused.what(), host.LongOptions);
     return kExitUnusable;
   } catch (const WalkLimitReached& limit) {
     diagnostics.Report(limit.Path(), limit.Reason());

@@ -32,8 +32,14 @@ struct ProgramHost {
   MomentSources Moments = {};
   // Writes one line on standard error.
   Diagnostics::Sink ErrorLine = [](std::string_view) {};
-  // Whether --no-preserve-root, --one-file-system and --quiet are options.
+  // Whether the command line is a POSIX one: the "--" options, the help of
+  // a POSIX tool, the usage screen's POSIX lines, and a "/" word that is no
+  // option refused rather than passed over.
   bool LongOptions = false;
+  // Whether a word given as the time also names an existing directory.
+  std::function<bool(const std::string&)> NamesDirectory = [](const std::string&) { return false; };
+  // Whether --exclude matches names in either case of A to Z.
+  bool NamesIgnoreCase = false;
   // Standard error for the progress line; no Write when it is no terminal.
   ProgressTerminal Progress{};
 };

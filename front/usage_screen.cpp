@@ -24,9 +24,18 @@ std::string FormatHint(const TFormatSettings& settings) {
   return hint;
 }
 
-void ShowUsage(Console& console, const TFormatSettings& settings) {
+// The lines of the screen that differ on POSIX, by their number.
+void AdaptToPosix(std::array<const char*, 17>& lines) {
+  lines[2] = "Changes the last modification timestamp of a subdirectory to the";
+  lines[3] = "last modification timestamp of the oldest file of that directory,";
+  lines[5] = "A name with blanks is quoted; velmaron --help lists every option.";
+  lines[7] = "Syntax: velmaron <directory> [/S] [/T] [/N] [timestamp]";
+  lines[8] = "        timestamp | velmaron <directory> /P [/S] [/T] [/N]";
+}
+
+void ShowUsage(Console& console, const TFormatSettings& settings, bool posix) {
   // The version comes from the project's own (VELMARON_VERSION, set by the build).
-  static const char* const kHead[] = {
+  std::array<const char*, 17> head = {
       "VELMARON   Timestamp Touch Utility      Version " VELMARON_VERSION "   2008-06-15",
       "",
       "Changes the creation/last modification timestamp of a subdirectory to the",
@@ -44,7 +53,8 @@ void ShowUsage(Console& console, const TFormatSettings& settings) {
       "  /P - use timestamp from piped input",
       "  timestamp - a given timestamp in your actual system timestamp format",
       ""};
-  for (const char* line : kHead) {
+  if (posix) AdaptToPosix(head);
+  for (const char* line : head) {
     console.Write(line);
     console.EndLine();
   }

@@ -8,8 +8,10 @@
 
 namespace velmaron {
 
-// The 24-line usage screen with the format hint of the settings.
-void ShowUsage(Console& console, const TFormatSettings& settings);
+// The 24-line usage screen with the format hint of the settings. posix: the
+// lines that are not true there are adapted (no creation time is set, a name
+// with blanks is quoted, the command is typed in lower case).
+void ShowUsage(Console& console, const TFormatSettings& settings, bool posix = false);
 
 // The settings' default rendering of 12 November 3333 13:44:55 with its
 // fields replaced by letter codes, e.g. "DD.MM.YYYY HH:NN:SS".

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ inline constexpr int kNoEntries = -1;
 
 enum class EntryTimes { Skip, Read };
 
+// Whether a run leaves an entry of this name out (--exclude).
+using NameTest = std::function<bool(std::string_view name)>;
+
 // Names of entries whose times the caller knows already: a listing may give
 // such a directory without reading its time (its Time then has no date).
 class KnownTimes {
@@ -65,7 +69,14 @@ struct ListingRequest {
   std::uint32_t attrs = 0;
   EntryTimes times = EntryTimes::Skip;
   const KnownTimes* known = nullptr;
+  const NameTest* leftOut = nullptr;  // an entry it names counts as hidden
 };
+
+// The hidden bit an entry of this name gets from the request: a name left out
+// counts as hidden, so it gives no time and is never entered.
+inline std::uint32_t LeftOutBit(const ListingRequest& request, std::string_view name) {
+  return request.leftOut != nullptr && (*request.leftOut)(name) ? faHidden : 0;
+}
 
 // The entries of one directory in the order of the search, without "." and
 // "..", read while the object lives: a walk keeps one open per level on its

@@ -11,11 +11,16 @@ if ! command -v cmake >/dev/null || ! command -v g++ >/dev/null; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq && apt-get install -y -qq --no-install-recommends cmake g++ make >/dev/null
 fi
+# The configure step's words are shown only when it fails; the build's
+# progress goes to standard error as it happens (a first build takes minutes),
+# so that standard output holds only what velmaron writes.
 log="$(mktemp)"
 trap 'rm -f "${log}"' EXIT
-if ! { cmake -S "${root}" -B "${root}/build" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF &&
-       cmake --build "${root}/build" --target velmaron -j"$(nproc)"; } >"${log}" 2>&1; then
+echo "velmaron: configuring the build in ${root}/build" >&2
+if ! cmake -S "${root}" -B "${root}/build" -DCMAKE_BUILD_TYPE=Release -DVELMARON_TESTS=OFF >"${log}" 2>&1; then
   cat "${log}" >&2
   exit 1
 fi
+echo "velmaron: building (only what changed since the last run)" >&2
+cmake --build "${root}/build" --target velmaron -j"$(nproc)" >&2
 "${root}/build/velmaron" "$@"

@@ -22,8 +22,8 @@ void BufferedOutput::Write(std::string_view text) {
   }
 }
 
-void BufferedOutput::EndLine() {
-  Write(lineEnd_);
+void BufferedOutput::EndWith(std::string_view end) {
+  Write(end);
   if (flushAtLineEnd_ || buffer_.size() >= kCapacity) Flush();
 }
 

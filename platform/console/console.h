@@ -18,6 +18,9 @@ class Console {
   // Ends the line as the system's text lines end: LF on POSIX, CR LF on
   // Windows.
   virtual void EndLine() = 0;
+  // Ends a record with a NUL byte (a listing for xargs -0 or read -d ''),
+  // written out as a line end is.
+  virtual void EndRecord() { Write(std::string_view("\0", 1)); }
   // Writes out whatever is still buffered.
   virtual void Flush() = 0;
   // One line of standard input without its end; never throws.
@@ -49,7 +52,9 @@ class BufferedOutput {
   // lineEnd must outlive the buffer (a literal).
   BufferedOutput(Sink sink, bool flushAtLineEnd, std::string_view lineEnd);
   void Write(std::string_view text);
-  void EndLine();
+  void EndLine() { EndWith(lineEnd_); }
+  // Ends a line or a record with these bytes.
+  void EndWith(std::string_view end);
   void Flush();
 
  private:

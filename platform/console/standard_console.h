@@ -41,6 +41,7 @@ class StandardConsole final : public Console {
 
   void Write(std::string_view text) override { output_.Write(text); }
   void EndLine() override { output_.EndLine(); }
+  void EndRecord() override { output_.EndWith(std::string_view("\0", 1)); }
   void Flush() override { output_.Flush(); }
   std::string ReadLine() override { return device_->InputText(input_.ReadLine()); }
   bool InputLineCut() const override { return input_.Cut(); }

@@ -93,6 +93,13 @@ void WriteErrorBytes(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes.dat
 
 bool TakesLongOptions() { return true; }
 
+bool TimeWordNamesDirectory(const std::string& word) {
+  struct stat st;
+  return stat(word.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool NamesIgnoreCase() { return false; }
+
 void ReportUnhandled(const char* what) { WriteErrorLine(std::string("velmaron: ") + what); }
 
 }  // namespace velmaron

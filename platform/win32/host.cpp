@@ -83,6 +83,10 @@ void WriteErrorBytes(std::string_view bytes) { WriteError(bytes); }
 
 bool TakesLongOptions() { return false; }
 
+bool TimeWordNamesDirectory(const std::string&) { return false; }
+
+bool NamesIgnoreCase() { return true; }
+
 void ReportUnhandled(const char* what) {
   std::string line = "Exception: ";
   line += what != nullptr ? what : "";

@@ -116,7 +116,9 @@ else
      VELMARON_BASH_COMPLETION="${unpacked}/usr/share/bash-completion/completions/velmaron" \
      VELMARON_FISH_COMPLETION="${unpacked}/usr/share/fish/vendor_completions.d/velmaron.fish" \
      VELMARON_ZSH_COMPLETION="${unpacked}/usr/share/zsh/vendor-completions/_velmaron" \
-     sh debian/tests/e2e) >"${scratch}/e2e.log" 2>&1 \
+     sh debian/tests/e2e) >"${scratch}/e2e.log" 2>&1 || code=$?
+  # 77: the root cases skipped themselves, as they do without root.
+  [[ ${code:-0} -eq 0 || ${code} -eq 77 ]] \
     || { tail -n 60 "${scratch}/e2e.log" >&2; fail "debian/tests/e2e failed"; }
   note "SKIPPED: autopkgtest needs root for its throwaway root; debian/tests/e2e on the unpacked package:" \
        "$(grep -E '^(Ran|OK|FAILED)' "${scratch}/e2e.log" | tr '\n' ' ')"

@@ -29,8 +29,10 @@ TZ = "Europe/Berlin"
 # system's text lines end.
 EOL = b"\r\n" if WINDOWS else b"\n"
 
-# The usage screen's fixed lines, shared with the unit tests.
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "usage_head.txt"), newline="") as head:
+# The usage screen's fixed lines, shared with the unit tests; on POSIX those
+# that are not true there are adapted.
+_HEAD_FILE = "usage_head.txt" if WINDOWS else "usage_head_posix.txt"
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", _HEAD_FILE), newline="") as head:
     USAGE_HEAD = head.read().replace("\n", EOL.decode())
 
 

@@ -43,8 +43,10 @@ class UsageAndExitCodes(TreeCase):
     def test_help_options_and_missing_directory(self):
         self.make(["d/"], {"d/": OLD})
         d = arg_path(self.path("d"))
-        cases = [([], 2), (["/S"], 2), (["/x", "/T"], 2), ([d, "/?"], 0), (["-?", d], 0),
-                 ([d, "/h"], 0), ([d, "/version"], 0), ([d, "--Version"], 0), (["--help"], 0), ([d, "-h"], 0)]
+        cases = [([], 2), (["/S"], 2), ([d, "/?"], 0), (["-?", d], 0), ([d, "/h"], 0), ([d, "/version"], 0)]
+        if WINDOWS:
+            # There the help and the version are the usage screen too.
+            cases += [([d, "--Version"], 0), (["--help"], 0), ([d, "-h"], 0)]
         for args, code in cases:
             with self.subTest(args=args):
                 r = run(args)
@@ -91,10 +93,16 @@ class UsageAndExitCodes(TreeCase):
                 self.assertEqual(mtime(self.path(rel)), OLD)
 
     def test_a_slash_word_after_the_directory_is_never_part_of_the_time(self):
+        # On POSIX it is refused as a second directory; on Windows passed
+        # over, and said so.
         self.make(["d/"], {"d/": OLD})
         r = run([arg_path(self.path("d")), "12/31/2007", "/usr", "13:00"], locale="en_US.UTF-8")
-        self.assertEqual((r.code, r.out, r.err), (0, b"", b""))
-        self.assertEqual(mtime(self.path("d")), given_local(2007, 12, 31, 13, 0, 0))
+        if WINDOWS:
+            self.assertEqual((r.code, r.out, r.err), (0, b"", b"velmaron: /usr: unknown option, ignored" + EOL))
+            self.assertEqual(mtime(self.path("d")), given_local(2007, 12, 31, 13, 0, 0))
+        else:
+            self.assertEqual((r.code, r.out, r.err), (2, b"", b"velmaron: /usr: a second directory or an unknown option\n"))
+            self.assertEqual(mtime(self.path("d")), OLD)
 
 
 @unittest.skipIf(WINDOWS, "long options and -- exist on POSIX only")
@@ -241,8 +249,12 @@ def make_deep(top, depth):
 @unittest.skipIf(WINDOWS, "POSIX paths, links and descriptors")
 class PosixAdaptations(TreeCase):
     def test_absolute_paths_are_directories_and_other_slash_words_options(self):
+        # A "/" word that is neither is refused, and nothing is set.
         self.make(["d/f"], {"d/f": local(2003, 3, 3), "d/": OLD})
         r = run([self.path("d"), "/S", "/nosuch"])
+        self.assertEqual((r.code, r.out, r.err), (2, b"", b"velmaron: /nosuch: unknown option\n"))
+        self.assertEqual(mtime(self.path("d")), OLD)
+        r = run([self.path("d"), "/S"])
         self.assertEqual((r.code, r.out), (0, b""))
         self.assertEqual(mtime(self.path("d")), local(2003, 3, 3))
 

@@ -21,7 +21,8 @@ FISH_FILE = os.environ.get("VELMARON_FISH_COMPLETION") or os.path.join(SOURCE, "
 ZSH_DIR = os.path.dirname(os.environ.get("VELMARON_ZSH_COMPLETION") or os.path.join(SOURCE, "_velmaron"))
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 
-OPTIONS = ["/S", "/s", "/T", "/t", "/N", "/n", "/P", "/p", "/L", "/l", "/?", "--help",
+# Each once, in upper case: the program reads any case.
+OPTIONS = ["/S", "/T", "/N", "/P", "/L", "/?", "--help", "--version", "--exclude", "--format", "--null",
            "--one-file-system", "--no-preserve-root", "--quiet", "--jobs"]
 
 # Loads the completion as bash-completion would, finds the function it
@@ -78,7 +79,7 @@ class Bash(CompletionCase):
         cases = [
             ("velmaron photos ", set(OPTIONS)),                 # after the directory: the options
             ("velmaron /S photos /N ", set(OPTIONS)),
-            ("velmaron photos /s", {"/s"}),
+            ("velmaron photos /s", {"/S"}),                     # typed in lower case: the option
             ("velmaron photos --o", {"--one-file-system"}),
             ("velmaron ", directories),                         # the first plain word: a directory
             ("velmaron pro", {"projects"}),
@@ -88,6 +89,9 @@ class Bash(CompletionCase):
             ("velmaron --jobs=4 photos ", set(OPTIONS)),
             ("velmaron photos --jobs ", set()),                 # a count is typed, nothing offered
             ("velmaron photos --jobs=", set()),
+            ("velmaron --exclude Thumbs.db My", {"My Pictures"}),  # nor the pattern after --exclude
+            ("velmaron photos --exclude ", set()),
+            ("velmaron photos /L --format ", {"iso", "epoch"}),
             ("velmaron --", {o for o in OPTIONS if o.startswith("--")}),
         ]
         for line, expected in cases:
@@ -96,7 +100,8 @@ class Bash(CompletionCase):
 
     def test_a_slash_first_may_be_an_option_or_an_absolute_directory(self):
         offered = self.offers("velmaron /")
-        self.assertLessEqual({"/S", "/s", "/L", "/?"}, offered)
+        self.assertLessEqual({"/S", "/L", "/?"}, offered)
+        self.assertNotIn("/s", offered)
         self.assertIn("/tmp", offered)
         self.assertNotIn("--help", offered)
 
@@ -162,11 +167,13 @@ class Zsh(CompletionCase):
             ("velmaron photos ", set(OPTIONS)),
             ("velmaron /S photos /n ", set(OPTIONS)),
             ("velmaron photos /", slash_options),
-            ("velmaron photos /s", {"/s"}),
+            ("velmaron photos /s", {"/S"}),
             ("velmaron ", directories),
             ("velmaron /S --quiet pr", {"projects"}),
             ("velmaron --jobs 4 ", directories),
+            ("velmaron --exclude @eaDir ", directories),
             ("velmaron photos --jobs ", set()),
+            ("velmaron photos --format ", {"iso", "epoch"}),
             ("velmaron --", {o for o in OPTIONS if o.startswith("--")}),
         ]
         for line, expected in cases:

@@ -49,15 +49,15 @@ void MemoryDisk::AddFile(const std::string& path, TDosDate time, std::uint32_t e
 }
 
 void MemoryDisk::AppendChild(std::string& dir, const std::string& name) const {
-  if (!dir.empty()) dir += '/';
+  if (!dir.empty() && dir.back() != '/') dir += '/';
   dir += name;
 }
 
 // One search of a directory, counted while it is open.
 class MemoryDisk::MemoryListing final : public EntryListing {
  public:
-  MemoryListing(MemoryDisk& disk, std::string dir, std::uint32_t attrs)
-      : disk_(disk), dir_(std::move(dir)), attrs_(attrs) {
+  MemoryListing(MemoryDisk& disk, std::string dir, const ListingRequest& request)
+      : disk_(disk), dir_(std::move(dir)), request_(request) {
     ++disk_.openSearches_;
   }
   ~MemoryListing() override { --disk_.openSearches_; }
@@ -73,7 +73,7 @@ class MemoryDisk::MemoryListing final : public EntryListing {
       if (IsDotEntry(name)) continue;
       const std::string path = disk_.ChildPath(dir_, name);
       const Node& node = disk_.nodes_.at(path);
-      if (!Qualifies(node.attr, attrs_)) continue;
+      if (!Qualifies(node.attr | LeftOutBit(request_, name), request_.attrs)) continue;
       rec.Name = name;
       rec.Attr = node.attr;
       rec.Time = disk_.MomentOf(path);
@@ -85,7 +85,7 @@ class MemoryDisk::MemoryListing final : public EntryListing {
  private:
   MemoryDisk& disk_;
   const std::string dir_;
-  const std::uint32_t attrs_;
+  const ListingRequest request_;
   std::size_t next_ = 0;
 };
 
@@ -105,7 +105,7 @@ int MemoryDisk::List(const std::string& dir, const ListingRequest& request,
       error != timeErrors_.end() && request.times == EntryTimes::Read) {
     return static_cast<int>(error->second);
   }
-  listing = std::make_unique<MemoryListing>(*this, dir, request.attrs);
+  listing = std::make_unique<MemoryListing>(*this, dir, request);
   return 0;
 }
 

@@ -20,26 +20,31 @@ using testing::RecordingConsole;
 
 // The usage screen's fixed lines, as the end-to-end tests read them too, with
 // the line ends the console writes.
-std::string UsageHead() {
-  std::ifstream file(VELMARON_USAGE_HEAD_FILE, std::ios::binary);
+std::string UsageHead(const char* path = VELMARON_USAGE_HEAD_FILE) {
+  std::ifstream file(path, std::ios::binary);
   std::string text, line;
   while (std::getline(file, line)) text += line + "\r\n";
   return text;
 }
 
-const std::string kUsage = UsageHead() +
-                           "Your system timestamp format is: 'DD.MM.YYYY HH:NN:SS'.\r\n"
-                           "(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)\r\n"
-                           "\r\n"
-                           "\r\n"
-                           "\r\n"
-                           "\r\n"
-                           "\r\n";
+const std::string kUsageTail =
+    "Your system timestamp format is: 'DD.MM.YYYY HH:NN:SS'.\r\n"
+    "(DD = day, MM = month, YYYY = year, HH = hours, NN = minutes, SS = seconds)\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n";
+const std::string kUsage = UsageHead() + kUsageTail;
 
 TEST(UsageScreen, IsTwentyFourLinesWithTheHintOfTheSettings) {
   RecordingConsole console;
   ShowUsage(console, GermanLike());
   EXPECT_EQ(console.output, kUsage);
+  // On POSIX the lines that are not true there are adapted, the others kept.
+  RecordingConsole posix;
+  ShowUsage(posix, GermanLike(), true);
+  EXPECT_EQ(posix.output, UsageHead(VELMARON_USAGE_HEAD_POSIX_FILE) + kUsageTail);
 }
 
 TEST(ReplaceFirst, ReplacesOnlyTheFirstOccurrence) {
@@ -135,7 +140,9 @@ TEST(RunProgram, ArgumentScan) {
        .Photos = PackDosDate(2001, 1, 1, 0, 0, 0),
        .Sub = PackDosDate(2001, 1, 1, 0, 0, 0)},
       {.Args = {"photos", "/N"}, .Photos = newest},
-      {.Args = {"photos", "/X"}, .Photos = oldest},
+      // Where "/" words are options (Windows), one that is none is passed
+      // over and named.
+      {.Args = {"photos", "/X"}, .Photos = oldest, .ErrorLines = {"velmaron: /X: unknown option, ignored"}},
       {.Args = {"photos", "31.12.2007", "13:00"}, .Photos = given},
       {.Args = {"photos", "/S", "31.12.2007 13:00"}, .Photos = given, .Sub = given},
       {.Args = {"photos", "/T"}, .Photos = now},
@@ -185,10 +192,15 @@ TEST(RunProgram, ArgumentScan) {
       {.Args = {"--help"}, .Output = "usage"},
       {.Args = {"photos", "-h"}, .Output = "usage"},
       {.Args = {"/abs/photos"}, .ExitCode = 1, .ErrorLines = {"velmaron: /abs/photos: " + missing}},
-      {.Args = {"/abs/other"}, .ExitCode = 2, .Output = "usage"},
+      {.Args = {"/abs/other"},
+       .ExitCode = 2,
+       .Output = "usage",
+       .ErrorLines = {"velmaron: /abs/other: unknown option, ignored"}},
       // Once the directory is named, a "/" word is never part of the time,
       // even where it names a path.
-      {.Args = {"photos", "31.12.2007", "/abs/photos", "13:00"}, .Photos = given},
+      {.Args = {"photos", "31.12.2007", "/abs/photos", "13:00"},
+       .Photos = given,
+       .ErrorLines = {"velmaron: /abs/photos: unknown option, ignored"}},
       {.Args = {"missing", "/S"}, .ExitCode = 1, .ErrorLines = {"velmaron: missing: " + missing}},
       {.Args = {"photos", "/l", "/S"},
        .Output = "01.01.2001 00:00:00  photos/sub\r\n01.01.2001 00:00:00  photos\r\n"},

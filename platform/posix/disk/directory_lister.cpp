@@ -12,9 +12,10 @@ namespace velmaron {
 namespace {
 
 // The hidden and system bits of a listed entry: a leading "." hides, and so
-// do the bits where the file system keeps Windows attributes.
-std::uint32_t HiddenBits(const ListedEntry& entry) {
-  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes;
+// do the bits where the file system keeps Windows attributes, and a name the
+// run leaves out.
+std::uint32_t HiddenBits(const ListedEntry& entry, const ListingRequest& request) {
+  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes | LeftOutBit(request, entry.name);
 }
 
 }  // namespace
@@ -124,7 +125,7 @@ DirectoryLister::Level* DirectoryLister::Search::Reach(int& error) {
 // subdirectory whose time the caller knows (one the walk has just set, found
 // on this file system).
 bool DirectoryLister::Search::NeedsExamining(const ListedEntry& entry) const {
-  if (!Qualifies(HiddenBits(entry), request_.attrs)) return false;
+  if (!Qualifies(HiddenBits(entry, request_), request_.attrs)) return false;
   if (entry.type == DT_UNKNOWN) return true;
   if (entry.type == DT_DIR && request_.known != nullptr && request_.known->Contains(entry.name)) return false;
   return request_.times == EntryTimes::Read || (entry.type == DT_DIR && room_.stayOnFileSystem_);
@@ -200,7 +201,7 @@ int DirectoryLister::Search::Next(TSearchRec& rec) {
       if (isDir && room_.stayOnFileSystem_ && st.st_dev != room_.window_.Named()->dev) continue;
       if (request_.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
     }
-    const std::uint32_t attrs = (isDir ? faDirectory : faArchive) | HiddenBits(entry);
+    const std::uint32_t attrs = (isDir ? faDirectory : faArchive) | HiddenBits(entry, request_);
     if (!Qualifies(attrs, request_.attrs)) continue;
     rec.Name = entry.name;
     rec.Attr = attrs;

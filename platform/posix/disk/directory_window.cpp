@@ -131,7 +131,8 @@ std::size_t DirectoryWindow::DeepestOnPath(const std::string& path) const {
                                 [](std::size_t at, const Level& level) { return at < level.end; });
   while (above != levels_.begin()) {
     --above;
-    if (above->end == path.size() || (above->end < path.size() && path[above->end] == '/')) {
+    if (above->end == path.size() || (above->end < path.size() && path[above->end] == '/') ||
+        (above->end > 0 && above->end < path.size() && path[above->end - 1] == '/')) {
       return static_cast<std::size_t>(above - levels_.begin());
     }
   }
@@ -153,7 +154,7 @@ DirectoryWindow::Level* DirectoryWindow::Locate(const std::string& path) {
   if (shared_) JumpAlongHeld(path);
   if (path.size() == path_.size()) return EnsureOpen(levels_.size() - 1) ? &levels_.back() : nullptr;
   for (;;) {
-    const std::size_t start = path_.size() + 1;
+    const std::size_t start = ChildStart();
     const std::size_t end = std::min(path.find('/', start), path.size());
     Level* level = PushChild(path.substr(start, end - start));
     if (level == nullptr || end == path.size()) return level;
@@ -176,7 +177,7 @@ DirectoryWindow::Level* DirectoryWindow::Push(int fd, std::string name) {
 
 DirectoryWindow::Level* DirectoryWindow::PushOpened(int fd, std::string name, dev_t dev, ino_t ino,
                                                     bool unread) {
-  if (!levels_.empty()) path_ += '/';
+  if (!levels_.empty() && path_.back() != '/') path_ += '/';
   path_ += name;
   levels_.push_back(Level{std::move(name), path_.size(), -1, dev, ino, nullptr});
   OpenAt(levels_.size() - 1, fd, unread);
@@ -211,12 +212,12 @@ DirectoryWindow::Level* DirectoryWindow::PushChild(std::string name) {
 // without a request to the file system.
 void DirectoryWindow::JumpAlongHeld(const std::string& path) {
   while (path_.size() < path.size()) {
-    const std::size_t start = path_.size() + 1;
+    const std::size_t start = ChildStart();
     const std::size_t end = std::min(path.find('/', start), path.size());
     const Level& parent = levels_.back();
     const auto held = shared_->Find(HeldKey{parent.dev, parent.ino, path.substr(start, end - start)});
     if (!held) return;
-    path_ += '/';
+    path_.resize(start, '/');
     path_.append(path, start, end - start);
     levels_.push_back(Level{path.substr(start, end - start), end, -1, held->dev, held->ino, held->listing});
   }

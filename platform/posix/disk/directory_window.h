@@ -119,6 +119,9 @@ class DirectoryWindow {
   void SizeWindow();
   std::size_t DeepestOnPath(const std::string& path) const;
   void JumpAlongHeld(const std::string& path);
+  // Where a child's name begins in a path below the deepest level: after one
+  // "/", or at once where that level's path ends in one (a named "a/").
+  std::size_t ChildStart() const { return path_.size() + (!path_.empty() && path_.back() == '/' ? 0 : 1); }
   Level* PushChild(std::string name);
   bool EnsureOpen(std::size_t depth);
   std::shared_ptr<const HeldDirectories::Held> HeldStill(std::size_t depth) const;

@@ -48,8 +48,9 @@ std::string PosixDisk::ErrorText(std::uint32_t code) const {
   return text != nullptr ? text : "error " + std::to_string(code);
 }
 
+// A directory named with a trailing "/" gets no second one before a name.
 void PosixDisk::AppendChild(std::string& dir, const std::string& name) const {
-  dir += '/';
+  if (dir.empty() || dir.back() != '/') dir += '/';
   dir += name;
 }
 

@@ -92,8 +92,8 @@ int Failure(std::uint32_t code) { return static_cast<int>(code); }
 // first entry comes with the search's opening and waits for the first Next.
 class FindListing final : public EntryListing {
  public:
-  FindListing(HANDLE handle, std::uint32_t attrs, const WIN32_FIND_DATAW& first)
-      : handle_(handle), attrs_(attrs), first_(first) {}
+  FindListing(HANDLE handle, const ListingRequest& request, const WIN32_FIND_DATAW& first)
+      : handle_(handle), request_(request), first_(first) {}
   ~FindListing() override { ::FindClose(handle_); }
   FindListing(const FindListing&) = delete;
   FindListing& operator=(const FindListing&) = delete;
@@ -108,15 +108,16 @@ class FindListing final : public EntryListing {
       } else if (!FindNextFileW(handle_, &data)) {
         return SearchEnd(GetLastError());
       }
-      if (!Qualifies(data.dwFileAttributes, attrs_)) continue;
+      if (!Qualifies(data.dwFileAttributes, request_.attrs)) continue;
       Fill(data, rec);
-      if (!IsDotEntry(rec.Name)) return 0;
+      // A name the run leaves out counts as hidden.
+      if (!IsDotEntry(rec.Name) && Qualifies(rec.Attr | LeftOutBit(request_, rec.Name), request_.attrs)) return 0;
     }
   }
 
  private:
   const HANDLE handle_;
-  const std::uint32_t attrs_;
+  const ListingRequest request_;
   const WIN32_FIND_DATAW first_;
   bool firstWaiting_ = true;
 };
@@ -126,16 +127,17 @@ class FindListing final : public EntryListing {
 // entry, with its own time, as Linux gives a link.
 class WayListing final : public EntryListing {
  public:
-  WayListing(std::shared_ptr<const FolderListing> listing, std::uint32_t attrs)
-      : listing_(std::move(listing)), attrs_(attrs) {}
+  WayListing(std::shared_ptr<const FolderListing> listing, const ListingRequest& request)
+      : listing_(std::move(listing)), request_(request) {}
 
   int Next(TSearchRec& rec) override {
     while (next_ < listing_->Entries.size()) {
       const FolderEntry& entry = listing_->Entries[next_++];
       DWORD attributes = entry.Attributes;
       if (!EntersFolder(attributes, entry.ReparseTag)) attributes &= ~FILE_ATTRIBUTE_DIRECTORY;
-      if (!Qualifies(attributes, attrs_)) continue;
       rec.Name = Utf8FromWide(entry.Name);
+      // A name the run leaves out counts as hidden.
+      if (!Qualifies(attributes | LeftOutBit(request_, rec.Name), request_.attrs)) continue;
       rec.Attr = attributes;
       rec.Time = MomentOfFileTime(entry.LastWrite);
       return 0;
@@ -145,7 +147,7 @@ class WayListing final : public EntryListing {
 
  private:
   const std::shared_ptr<const FolderListing> listing_;
-  const std::uint32_t attrs_;
+  const ListingRequest request_;
   std::size_t next_ = 0;
 };
 
@@ -198,15 +200,16 @@ class Win32Disk final : public DiskInterface {
     listing.reset();
     const bool below = IsBelowNamed(dir);
     if (below && named_->Failed() != 0) return Failure(named_->Failed());
-    const int result = below ? ListBelow(dir, request.attrs, listing) : Search(dir, request.attrs, listing);
+    const int result = below ? ListBelow(dir, request, listing) : Search(dir, request, listing);
     const std::uint32_t moved = below ? Confirmed() : 0;
     if (moved == 0) return result;
     listing.reset();
     return Failure(moved);
   }
 
+  // A directory named with a trailing separator gets no second one.
   void AppendChild(std::string& dir, const std::string& name) const override {
-    dir += '\\';
+    if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
     dir += name;
   }
 
@@ -252,7 +255,7 @@ class Win32Disk final : public DiskInterface {
 
   // A folder of the named tree, listed through its handle once while this
   // disk's way passes it; the named plain file has no entries.
-  int ListBelow(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
+  int ListBelow(const std::string& dir, const ListingRequest& request, std::unique_ptr<EntryListing>& listing) {
     DWORD error = 0;
     FolderWay::Level* level = way_->Locate(dir, error);
     if (level == nullptr) return Failure(error);
@@ -261,7 +264,7 @@ class Win32Disk final : public DiskInterface {
       return 0;
     }
     if ((error = way_->Listed(*level)) != 0) return Failure(error);
-    listing = std::make_unique<WayListing>(level->Listing, attrs);
+    listing = std::make_unique<WayListing>(level->Listing, request);
     return 0;
   }
 
@@ -277,12 +280,12 @@ class Win32Disk final : public DiskInterface {
     return INVALID_HANDLE_VALUE;
   }
 
-  int Search(const std::string& dir, std::uint32_t attrs, std::unique_ptr<EntryListing>& listing) {
+  int Search(const std::string& dir, const ListingRequest& request, std::unique_ptr<EntryListing>& listing) {
     const std::wstring pattern = Paths().Of(dir.empty() ? std::string("*.*") : dir + "\\*.*");
     WIN32_FIND_DATAW data;
     const HANDLE handle = FindFirstFileW(pattern.c_str(), &data);
     if (handle != INVALID_HANDLE_VALUE) {
-      listing = std::make_unique<FindListing>(handle, attrs, data);
+      listing = std::make_unique<FindListing>(handle, request, data);
       return 0;
     }
     const DWORD code = GetLastError();
