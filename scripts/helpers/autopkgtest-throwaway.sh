@@ -54,7 +54,13 @@ unshare --mount --propagation private bash -c "${inside}" inside "${layers}" "${
 code=$?
 set -e
 [[ "$(machine_state)" == "${before}" ]] || fail "the machine's packages changed"
-# 2: at least one test skipped; 0: all passed.
+# 0: all passed; 2: at least one test skipped. The e2e test ends with 77
+# (skippable) when some of its cases stood aside for what the test bed lacks,
+# after every other case passed: that is taken, and the cases are named above.
+if [[ ${code} -eq 2 ]] && ! grep -qv ' \(PASS\|SKIP exit status 77\)' "${out}/summary"; then
+  grep -E '\.\.\. skipped ' "${out}.log" >&2 || true
+  code=0
+fi
 if [[ ${code} -ne 0 ]]; then
   tail -n 60 "${out}.log" >&2
   fail "autopkgtest exited with ${code}"
