@@ -135,6 +135,7 @@ class WayListing final : public EntryListing {
       const FolderEntry& entry = listing_->Entries[next_++];
       DWORD attributes = entry.Attributes;
       if (!EntersFolder(attributes, entry.ReparseTag)) attributes &= ~FILE_ATTRIBUTE_DIRECTORY;
+      if (!Qualifies(attributes, request_.attrs)) continue;
       rec.Name = Utf8FromWide(entry.Name);
       // A name the run leaves out counts as hidden.
       if (!Qualifies(attributes | LeftOutBit(request_, rec.Name), request_.attrs)) continue;
