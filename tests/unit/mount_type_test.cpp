@@ -18,9 +18,7 @@ constexpr const char* kTable =
     "38 22 0:41 / /tmp/image rw - fuse /tmp/volume.img rw\n"
     "39 22 0:40 /sub /bound rw - fuse.sshfs u@host:/ rw\n"
     "40 22 259:3 / /data rw - xfs /dev/nvme0n1p3 rw\n"
-    "41 22 0:42 / /broken rw\n"
-    "42 22 8:17 / /media/card rw,nosuid - vfat /dev/sdb1 "
-    "rw,fmask=0022,codepage=437,tz=UTC,errors=remount-ro\n";
+    "41 22 0:42 / /broken rw\n";
 
 TEST(MountTypeTest, TheLineOfTheDeviceNamesItsType) {
   const struct {
@@ -34,23 +32,6 @@ TEST(MountTypeTest, TheLineOfTheDeviceNamesItsType) {
   for (const auto& c : cases) {
     std::istringstream table(kTable);
     EXPECT_EQ(MountTypeIn(table, c.dev), c.type) << major(c.dev) << ":" << minor(c.dev);
-  }
-}
-
-// The file system's options, not the mount's: what FAT's range is read from.
-TEST(MountTypeTest, TheLineOfTheDeviceGivesItsFileSystemsOptions) {
-  const struct {
-    dev_t dev;
-    std::optional<std::string> options;
-  } cases[] = {
-      {makedev(8, 17), "rw,fmask=0022,codepage=437,tz=UTC,errors=remount-ro"},
-      {makedev(7, 0), "rw,user_id=0"},
-      {makedev(0, 42), std::nullopt},
-      {makedev(1, 8), std::nullopt},
-  };
-  for (const auto& c : cases) {
-    std::istringstream table(kTable);
-    EXPECT_EQ(SuperOptionsIn(table, c.dev), c.options) << major(c.dev) << ":" << minor(c.dev);
   }
 }
 

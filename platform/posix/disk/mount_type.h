@@ -16,11 +16,6 @@ namespace velmaron {
 // /proc/self/mountinfo; nothing when no line is for that device.
 std::optional<std::string> MountTypeIn(std::istream& mountinfo, dev_t dev);
 
-// The options of the file system (not of the mount) on device `dev` in such
-// a table, as the kernel lists them: "rw,fmask=0022,tz=UTC".
-std::optional<std::string> SuperOptionsIn(std::istream& mountinfo, dev_t dev);
-std::optional<std::string> SuperOptionsOf(dev_t dev);
-
 // Whether a mount type is FUSE's: "fuse" and "fuseblk", alone or with the
 // serving program's name after a dot.
 bool IsFuseMountType(std::string_view type);

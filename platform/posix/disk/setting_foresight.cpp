@@ -2,51 +2,29 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <initializer_list>
+#include <string_view>
 
 #include "platform/disk_interface.h"
-#include "platform/posix/disk/mount_type.h"
 
 namespace velmaron {
 namespace {
 
-// The kernel's mark that statfs filled f_flags (ST_VALID, which the C
-// library does not name).
-constexpr unsigned long kFlagsValid = 0x0020;
-
 // Local file systems whose setattr holds to the kernel's rule: the owner or
 // CAP_FOWNER, and the immutable and append-only flags.
-constexpr std::initializer_list<std::int64_t> kKernelRuled = {
-    0xEF53,      // ext2, ext3, ext4
-    0x58465342,  // xfs
-    0x9123683E,  // btrfs
-    0x01021994,  // tmpfs
-    0x858458F6,  // ramfs
-    0xF2F52010,  // f2fs
-    0x794C7630,  // overlayfs
-    0x3153464A,  // jfs
-    0x52654973,  // reiserfs
-    0x3434,      // nilfs2
-    0xCA451A4E,  // bcachefs
-    0x2FC12FC1,  // zfs
-};
+constexpr std::string_view kKernelRuled[] = {"ext2",     "ext3",   "ext4",     "xfs",     "btrfs",
+                                             "tmpfs",    "ramfs",  "f2fs",     "overlay", "jfs",
+                                             "reiserfs", "nilfs2", "bcachefs", "zfs"};
 
-// The immutable or append-only flag refuses any setting, even root's; a
-// file system without flags answers the query with an error, and says nothing.
-bool Unchangeable(int fd) {
-  int flags = 0;
-  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return false;
-  return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+std::optional<FatKind> FatKindNamed(std::string_view type) {
+  if (type == "msdos" || type == "vfat") return FatKind::Fat;
+  if (type == "exfat") return FatKind::ExFat;
+  return std::nullopt;
 }
 
 bool HoldsOwnerCapability() {
@@ -70,46 +48,37 @@ int KernelMinutesWest() {
 // is its effective one.
 SettingRights SettingRights::OfProcess() { return SettingRights{geteuid(), HoldsOwnerCapability()}; }
 
-bool OwnerRuleIsTheKernels(std::int64_t magic) {
-  for (const std::int64_t ruled : kKernelRuled) {
-    if (ruled == magic) return true;
+bool OwnerRuleIsTheKernels(std::string_view type) {
+  for (const std::string_view ruled : kKernelRuled) {
+    if (ruled == type) return true;
   }
   return false;
 }
 
+// The kernel holds all it needs of the directory: nothing is asked of its file
+// system (on a share, a request), and the mount's facts come from the table.
 int SettingForesight::RefusalOf(int fd, std::time_t seconds) {
-  struct statfs fs;
-  if (fstatfs(fd, &fs) != 0) return 0;
-  if ((static_cast<unsigned long>(fs.f_flags) & kFlagsValid) != 0 && (fs.f_flags & ST_RDONLY) != 0) return EROFS;
-  const auto magic = static_cast<std::int64_t>(fs.f_type);
-  struct stat st;
-  if (fstat(fd, &st) != 0) return 0;
-  if (OwnerRuleIsTheKernels(magic)) {
-    if (Unchangeable(fd)) return EPERM;
+  struct statx sx;
+  constexpr unsigned kWanted = STATX_UID | STATX_MNT_ID;
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kWanted, &sx) != 0 ||
+      (sx.stx_mask & kWanted) != kWanted)
+    return 0;
+  const MountFacts* mount = mounts_.Find(sx.stx_mnt_id);
+  if (mount == nullptr) return 0;
+  if (mount->ReadOnly) return EROFS;
+  if (OwnerRuleIsTheKernels(mount->Type)) {
+    constexpr std::uint64_t kUnchangeable = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    if ((sx.stx_attributes & sx.stx_attributes_mask & kUnchangeable) != 0) return EPERM;
     if (!rights_) rights_ = SettingRights::OfProcess();
-    if (st.st_uid != rights_->FsUid && !rights_->AnyOwner) return EPERM;
+    if (sx.stx_uid != rights_->FsUid && !rights_->AnyOwner) return EPERM;
   }
-  const HeldTimes* held = FatTimesOf(st.st_dev, magic);
-  if (held != nullptr && !held->Holds(seconds)) return static_cast<int>(kTimeNotKept);
+  if (const std::optional<FatKind> kind = FatKindNamed(mount->Type)) {
+    // FAT's range was set at mount, in the offset of its options or else the kernel's zone.
+    const std::int64_t behind =
+        *kind == FatKind::Fat ? FatSecondsBehindUtc(mount->SuperOptions, KernelMinutesWest()) : 0;
+    if (!HeldTimesOf(*kind, behind).Holds(seconds)) return static_cast<int>(kTimeNotKept);
+  }
   return 0;
-}
-
-const HeldTimes* SettingForesight::FatTimesOf(dev_t dev, std::int64_t magic) {
-  const std::optional<FatKind> kind = FatKindOf(magic);
-  if (!kind) return nullptr;
-  auto found = fatTimes_.find(dev);
-  if (found == fatTimes_.end()) {
-    // FAT's range was set at mount, in the offset of the mount's options or
-    // the kernel's zone; without the mount table it is not told.
-    std::optional<HeldTimes> held;
-    if (*kind == FatKind::ExFat) {
-      held = HeldTimesOf(*kind, 0);
-    } else if (const std::optional<std::string> options = SuperOptionsOf(dev)) {
-      held = HeldTimesOf(*kind, FatSecondsBehindUtc(*options, KernelMinutesWest()));
-    }
-    found = fatTimes_.emplace(dev, held).first;
-  }
-  return found->second ? &*found->second : nullptr;
 }
 
 }  // namespace velmaron

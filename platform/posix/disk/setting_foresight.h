@@ -11,10 +11,11 @@
 #include <sys/types.h>
 
 #include <ctime>
-#include <map>
 #include <optional>
+#include <string_view>
 
 #include "platform/posix/disk/fat_times.h"
+#include "platform/posix/disk/mount_facts.h"
 
 namespace velmaron {
 
@@ -33,14 +34,12 @@ class SettingForesight {
   int RefusalOf(int fd, std::time_t seconds);
 
  private:
-  const HeldTimes* FatTimesOf(dev_t dev, std::int64_t magic);
-
   std::optional<SettingRights> rights_;
-  std::map<dev_t, std::optional<HeldTimes>> fatTimes_;  // by device, read once
+  MountTable mounts_;
 };
 
-// Whether a file system of this magic number leaves the owner's check to the
+// Whether a file system of this type leaves the owner's check to the
 // kernel's common rule, so that a stat's owner says who may set a time.
-bool OwnerRuleIsTheKernels(std::int64_t magic);
+bool OwnerRuleIsTheKernels(std::string_view type);
 
 }  // namespace velmaron
