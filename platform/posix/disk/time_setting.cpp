@@ -28,16 +28,31 @@ bool TimeSetting::HoldsFewerTimes(int fd, dev_t dev) {
   return fewerTimes_[dev] = fstatfs(fd, &fs) == 0 && FatKindOf(static_cast<std::int64_t>(fs.f_type));
 }
 
-int TimeSetting::Set(int fd, dev_t dev, std::time_t seconds, const ApplyTimes& apply) {
-  const bool withAccessTime = needAccessTime_.count(dev) != 0;
-  if (const int error = SetOnce(fd, seconds, withAccessTime, apply); error != 0) return error;
-  const bool fuse = fuse_.Contains(dev);
-  if (!fuse && !HoldsFewerTimes(fd, dev)) return 0;
+// FAT answers with success and keeps the nearest time it holds: the time is
+// read back, and one not kept is put back as it was, so that a directory
+// whose setting failed keeps its time, as on every other file system, and
+// its parent takes the time the listing showed for it.
+int TimeSetting::SetOnFat(int fd, std::time_t seconds, const ApplyTimes& apply) {
+  timespec before{};
+  if (const int error = HeldLastWriteTime(fd, before); error != 0) return error;
+  if (const int error = SetOnce(fd, seconds, false, apply); error != 0) return error;
   timespec kept{};
   if (const int error = HeldLastWriteTime(fd, kept); error != 0) return error;
   if (kept.tv_sec == seconds) return 0;
-  // FAT kept the nearest time it holds; given again it would keep the same.
-  if (!fuse) return static_cast<int>(kTimeNotKept);
+  const timespec back[2] = {{0, UTIME_OMIT}, before};
+  apply(back);
+  return static_cast<int>(kTimeNotKept);
+}
+
+int TimeSetting::Set(int fd, dev_t dev, std::time_t seconds, const ApplyTimes& apply) {
+  const bool fuse = fuse_.Contains(dev);
+  if (!fuse && HoldsFewerTimes(fd, dev)) return SetOnFat(fd, seconds, apply);
+  const bool withAccessTime = needAccessTime_.count(dev) != 0;
+  if (const int error = SetOnce(fd, seconds, withAccessTime, apply); error != 0) return error;
+  if (!fuse) return 0;
+  timespec kept{};
+  if (const int error = HeldLastWriteTime(fd, kept); error != 0) return error;
+  if (kept.tv_sec == seconds) return 0;
   if (withAccessTime) return static_cast<int>(kTimeNotKept);
   // Dropped: given again with the access time, as every setting on this
   // device will be from now on.
