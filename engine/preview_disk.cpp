@@ -7,8 +7,9 @@ class PreviewDirectory final : public OpenedDirectory {
  public:
   explicit PreviewDirectory(std::unique_ptr<OpenedDirectory> real) : real_(std::move(real)) {}
   std::uint32_t SetLastWriteTime(const TMoment& moment) override {
-    return moment.HasDate() ? 0 : real_->SetLastWriteTime(moment);
+    return moment.HasDate() ? real_->ForeseenRefusal(moment) : real_->SetLastWriteTime(moment);
   }
+  std::uint32_t ForeseenRefusal(const TMoment& moment) override { return real_->ForeseenRefusal(moment); }
   std::uint32_t ReadState(DirectoryState& state) override { return real_->ReadState(state); }
 
  private:

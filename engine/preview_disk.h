@@ -12,7 +12,11 @@ namespace velmaron {
 
 // Every call but the setting goes to the real disk. A setting without date
 // goes there too, which refuses it before touching anything, so that the
-// listing reports the run's very error; any other setting succeeds unmade.
+// listing reports the run's very error; any other setting is left unmade and
+// answered with what the real disk foresees: the refusal the run would meet
+// where it can be told without writing (not the owner, a read-only mount, a
+// time the file system cannot hold), else success. A refused directory keeps
+// its time here as in the run, so its parent's time follows as the run's would.
 class PreviewDisk final : public DiskInterface {
  public:
   explicit PreviewDisk(DiskInterface& real) : real_(real) {}

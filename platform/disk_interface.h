@@ -119,6 +119,12 @@ class OpenedDirectory {
   // error code. A moment without date fails with the platform's "invalid
   // parameter" before anything is touched, on every disk.
   virtual std::uint32_t SetLastWriteTime(const TMoment& moment) = 0;
+  // The error SetLastWriteTime(moment) would return, told without writing
+  // anything: a moment without date, a file system that refuses or cannot
+  // hold the time. 0 where the setting would be made, and where a refusal
+  // cannot be told for sure (the setting stays the judge): never an error the
+  // setting itself would not have.
+  virtual std::uint32_t ForeseenRefusal(const TMoment& moment) = 0;
   // 0 and its last-write time and identity, else the error that kept them.
   virtual std::uint32_t ReadState(DirectoryState& state) = 0;
 };

@@ -129,6 +129,11 @@ class MemoryDisk::MemoryDirectory final : public OpenedDirectory {
     disk_.setLog_.push_back(path_ + "=" + std::to_string(moment.Local));
     return 0;
   }
+  std::uint32_t ForeseenRefusal(const TMoment& moment) override {
+    if (!moment.HasDate()) return kNoDate;
+    const auto error = disk_.foreseenErrors_.find(path_);
+    return error != disk_.foreseenErrors_.end() ? error->second : 0;
+  }
   std::uint32_t ReadState(DirectoryState& state) override {
     state.LastWrite = disk_.MomentOf(path_);
     const std::uint64_t id = disk_.nodes_.at(path_).id;

@@ -39,6 +39,12 @@ class MemoryDisk : public DiskInterface {
   void FailEntryTimes(const std::string& path, std::uint32_t error) { timeErrors_[path] = error; }
   void FailOpen(const std::string& path, std::uint32_t error = kAccessDenied) { openErrors_[path] = error; }
   void FailSet(const std::string& path, std::uint32_t error) { setErrors_[path] = error; }
+  // The setting fails as with FailSet, and the failure can be told before
+  // (ForeseenRefusal), as a folder of another owner's is.
+  void RefuseSet(const std::string& path, std::uint32_t error) {
+    setErrors_[path] = error;
+    foreseenErrors_[path] = error;
+  }
 
   // The directory that stands for the root of the whole file system.
   void MarkFileSystemRoot(const std::string& path) { fileSystemRoot_ = path; }
@@ -87,7 +93,7 @@ class MemoryDisk : public DiskInterface {
   void Add(const std::string& path, std::uint32_t attr, TDosDate time);
 
   std::map<std::string, Node> nodes_{{"", Node{faDirectory, 0, std::nullopt, {}}}};
-  std::map<std::string, std::uint32_t> searchErrors_, timeErrors_, openErrors_, setErrors_;
+  std::map<std::string, std::uint32_t> searchErrors_, timeErrors_, openErrors_, setErrors_, foreseenErrors_;
   std::vector<std::string> setLog_;
   std::optional<std::string> fileSystemRoot_;
   std::vector<std::string> openedNamed_;

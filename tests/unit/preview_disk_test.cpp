@@ -152,6 +152,65 @@ TEST(PreviewDisk, TheRunSetsWhatThePreviewListed) {
   }
 }
 
+// What the run lists of itself: the real walk, reported by the listing's printer.
+std::string ListedRun(MemoryDisk& disk, bool newest, const std::optional<TMoment>& stamp,
+                      std::vector<std::string>& errorLines) {
+  RecordingConsole console;
+  RecordedErrors errors;
+  ListPrinter printer(console, errors.diagnostics, GermanLike());
+  TouchDirectory(disk, printer, "top", true, newest, stamp);
+  errorLines = errors.lines;
+  return console.output;
+}
+
+// Directories whose setting the disk can tell will be refused: the preview
+// lists their errors, standard error and all, as the run meets them, and the
+// parents' times follow the times the refused ones keep.
+TEST(PreviewDisk, ARefusalKnownBeforehandIsListedAsTheRunMeetsIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::uint32_t>> refused;
+    bool newest = false;
+    std::optional<TMoment> stamp = kFromEntries;
+    const char* parent;  // the line of "top" in the listing, parents following
+  };
+  const TMoment given = MemoryDisk::UtcMoment(Dos(2007, 12, 31, 13, 0, 2));
+  const Case cases[] = {
+      {.name = "the oldest entry of top comes from a grandchild that keeps its time",
+       .refused = {{"top/sub/deep", 1}},
+       .parent = "01.01.2003 12:00:00  top\r\n"},
+      {.name = "the newest entry of top is a child that keeps its time",
+       .refused = {{"top/sub2", 30}},
+       .newest = true,
+       .parent = "01.01.2020 00:00:00  =top\r\n"},
+      {.name = "a given time, refused at the top alone",
+       .refused = {{"top", kTimeNotKept}},
+       .stamp = given,
+       .parent = "Error 536870915  top\r\n"},
+      {.name = "refused below and above",
+       .refused = {{"top/sub", 1}, {"top", 1}},
+       .parent = "Error 1  top\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDisk previewed, done;
+    for (MemoryDisk* disk : {&previewed, &done}) {
+      MakeTree(*disk);
+      for (const auto& [path, error] : c.refused) disk->RefuseSet(path, error);
+    }
+    std::vector<std::string> previewErrors, runErrors;
+    const std::string listing = Preview(previewed, c.newest, c.stamp, &previewErrors);
+    EXPECT_EQ(listing, ListedRun(done, c.newest, c.stamp, runErrors));
+    EXPECT_EQ(previewErrors, runErrors);
+    for (const auto& [path, error] : c.refused) {
+      EXPECT_NE(listing.find("Error " + std::to_string(error) + "  " + path + "\r\n"), std::string::npos)
+          << path;
+    }
+    EXPECT_TRUE(listing.ends_with(c.parent)) << listing;
+    EXPECT_EQ(previewed.SetLog(), std::vector<std::string>{});
+  }
+}
+
 // 2007-10-28 in Berlin: 02:30 came twice, at 00:30 UTC in summer time and at
 // 01:30 UTC in winter time. The listing shows each with its offset, and "="
 // only where the directory already holds the very instant the run would set.

@@ -127,9 +127,13 @@ class PosixDisk::OpenedLevel final : public OpenedDirectory {
     ++disk_.openPlainFiles_;
   }
   std::uint32_t SetLastWriteTime(const TMoment& moment) override;
+  std::uint32_t ForeseenRefusal(const TMoment& moment) override;
   std::uint32_t ReadState(DirectoryState& state) override;
 
  private:
+  // The descriptor the setting goes through, or -1 and the error.
+  int SettingDescriptor(int& error);
+
   PosixDisk& disk_;
   const std::string path_;
   int pathFd_ = -1;
@@ -170,6 +174,13 @@ std::uint32_t PosixDisk::OpenedLevel::ReadState(DirectoryState& state) {
   return 0;
 }
 
+int PosixDisk::OpenedLevel::SettingDescriptor(int& error) {
+  error = 0;
+  if (pathFd_ >= 0) return pathFd_;
+  const DirectoryLister::Level* level = disk_.lister_.Locate(path_, error);
+  return level != nullptr ? level->fd : -1;
+}
+
 std::uint32_t PosixDisk::OpenedLevel::SetLastWriteTime(const TMoment& moment) {
   // No date fails before anything is touched.
   if (!moment.HasDate()) return EINVAL;
@@ -188,6 +199,15 @@ std::uint32_t PosixDisk::OpenedLevel::SetLastWriteTime(const TMoment& moment) {
     });
   }
   return static_cast<std::uint32_t>(error);
+}
+
+// Asked of the very descriptor the setting would go through.
+std::uint32_t PosixDisk::OpenedLevel::ForeseenRefusal(const TMoment& moment) {
+  if (!moment.HasDate()) return EINVAL;
+  int error = 0;
+  const int fd = SettingDescriptor(error);
+  if (fd < 0) return static_cast<std::uint32_t>(error);
+  return static_cast<std::uint32_t>(disk_.foresight_.RefusalOf(fd, static_cast<std::time_t>(moment.Whole)));
 }
 
 }  // namespace velmaron

@@ -12,6 +12,7 @@
 #include "platform/disk_interface.h"
 #include "platform/posix/disk/directory_lister.h"
 #include "platform/posix/disk/entry_stat.h"
+#include "platform/posix/disk/setting_foresight.h"
 #include "platform/posix/disk/time_setting.h"
 
 namespace velmaron {
@@ -59,6 +60,7 @@ class PosixDisk : public DiskInterface {
   FuseDevices fuseDevices_;
   DirectoryLister lister_;
   TimeSetting timeSetting_{fuseDevices_};
+  SettingForesight foresight_;      // asked by the listing only
   std::size_t openPlainFiles_ = 0;  // named plain files held open for setting
 };
 

@@ -1,10 +1,12 @@
 #include "platform/posix/disk/time_setting.h"
 
 #include <fcntl.h>
+#include <sys/statfs.h>
 
 #include <cerrno>
 
 #include "platform/disk_interface.h"
+#include "platform/posix/disk/fat_times.h"
 
 namespace velmaron {
 
@@ -19,10 +21,35 @@ int TimeSetting::SetOnce(int fd, std::time_t seconds, bool withAccessTime, const
   return apply(times);
 }
 
+bool TimeSetting::HoldsFewerTimes(int fd, dev_t dev) {
+  const auto found = fewerTimes_.find(dev);
+  if (found != fewerTimes_.end()) return found->second;
+  struct statfs fs;
+  return fewerTimes_[dev] = fstatfs(fd, &fs) == 0 && FatKindOf(static_cast<std::int64_t>(fs.f_type));
+}
+
+// FAT answers with success and keeps the nearest time it holds: the time is
+// read back, and one not kept is put back as it was, so that a directory
+// whose setting failed keeps its time, as on every other file system, and
+// its parent takes the time the listing showed for it.
+int TimeSetting::SetOnFat(int fd, std::time_t seconds, const ApplyTimes& apply) {
+  timespec before{};
+  if (const int error = HeldLastWriteTime(fd, before); error != 0) return error;
+  if (const int error = SetOnce(fd, seconds, false, apply); error != 0) return error;
+  timespec kept{};
+  if (const int error = HeldLastWriteTime(fd, kept); error != 0) return error;
+  if (kept.tv_sec == seconds) return 0;
+  const timespec back[2] = {{0, UTIME_OMIT}, before};
+  apply(back);
+  return static_cast<int>(kTimeNotKept);
+}
+
 int TimeSetting::Set(int fd, dev_t dev, std::time_t seconds, const ApplyTimes& apply) {
+  const bool fuse = fuse_.Contains(dev);
+  if (!fuse && HoldsFewerTimes(fd, dev)) return SetOnFat(fd, seconds, apply);
   const bool withAccessTime = needAccessTime_.count(dev) != 0;
   if (const int error = SetOnce(fd, seconds, withAccessTime, apply); error != 0) return error;
-  if (!fuse_.Contains(dev)) return 0;
+  if (!fuse) return 0;
   timespec kept{};
   if (const int error = HeldLastWriteTime(fd, kept); error != 0) return error;
   if (kept.tv_sec == seconds) return 0;

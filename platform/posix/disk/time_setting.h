@@ -3,7 +3,10 @@
 // success and keep nothing (smbnetfs drops a time given with the access time
 // omitted), so there the time is read back from what the kernel holds after
 // the answer, which costs no request, and given again with the access time
-// where it was dropped.
+// where it was dropped. FAT and exFAT answer a time they cannot hold (before
+// 1980, after 2107, an odd second on FAT) with success and keep the nearest
+// one they can: there too the time is read back, and put back as it was
+// where it was not kept.
 #pragma once
 
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "platform/posix/disk/entry_stat.h"
@@ -30,14 +34,20 @@ class TimeSetting {
   // the access time left as it is: 0, errno, or kTimeNotKept when the file
   // system answered but did not keep it.
   int Set(int fd, dev_t dev, std::time_t seconds, const ApplyTimes& apply);
+  // The same on a file system that keeps the nearest time it holds (FAT):
+  // read back, and put back as it was where it was not kept.
+  static int SetOnFat(int fd, std::time_t seconds, const ApplyTimes& apply);
 
  private:
-  int SetOnce(int fd, std::time_t seconds, bool withAccessTime, const ApplyTimes& apply);
+  static int SetOnce(int fd, std::time_t seconds, bool withAccessTime, const ApplyTimes& apply);
+  // Whether the file system on dev holds fewer times than it is given (FAT).
+  bool HoldsFewerTimes(int fd, dev_t dev);
 
   FuseDevices& fuse_;
   // Devices whose client drops a last-write time given without the access
   // time: found at their first setting, then given both at once.
   std::set<dev_t> needAccessTime_;
+  std::map<dev_t, bool> fewerTimes_;  // by device, asked once
 };
 
 }  // namespace velmaron

@@ -111,7 +111,8 @@ class FindListing final : public EntryListing {
       if (!Qualifies(data.dwFileAttributes, request_.attrs)) continue;
       Fill(data, rec);
       // A name the run leaves out counts as hidden.
-      if (!IsDotEntry(rec.Name) && Qualifies(rec.Attr | LeftOutBit(request_, rec.Name), request_.attrs)) return 0;
+      if (!IsDotEntry(rec.Name) && Qualifies(rec.Attr | LeftOutBit(request_, rec.Name), request_.attrs))
+        return 0;
     }
   }
 
@@ -173,6 +174,14 @@ class OpenedFolder final : public OpenedDirectory {
     if (!SetFileTime(handle_, nullptr, nullptr, &utc))
       return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
     return 0;
+  }
+
+  // Access is asked for when the folder is opened, which a listing does as
+  // the run does; a volume's write protection or an ACL that allows opening
+  // but not setting is not told before the setting itself.
+  std::uint32_t ForeseenRefusal(const TMoment& moment) override {
+    if (!moment.HasDate()) return ERROR_INVALID_PARAMETER;
+    return named_ ? named_->Check() : 0;
   }
 
   std::uint32_t ReadState(DirectoryState& state) override {
@@ -256,7 +265,8 @@ class Win32Disk final : public DiskInterface {
 
   // A folder of the named tree, listed through its handle once while this
   // disk's way passes it; the named plain file has no entries.
-  int ListBelow(const std::string& dir, const ListingRequest& request, std::unique_ptr<EntryListing>& listing) {
+  int ListBelow(const std::string& dir, const ListingRequest& request,
+                std::unique_ptr<EntryListing>& listing) {
     DWORD error = 0;
     FolderWay::Level* level = way_->Locate(dir, error);
     if (level == nullptr) return Failure(error);
