@@ -28,7 +28,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from datetime import datetime, timedelta
+from datetime import datetime, timedelta, timezone
 from zoneinfo import ZoneInfo
 
 ZONES = ["Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "America/Sao_Paulo", "Asia/Kolkata", "UTC"]
@@ -50,12 +50,14 @@ def instants(zone, every=False):
     tz = ZoneInfo(zone)
     found = [int(datetime(2026, 6, 3, 15, 44, 57, tzinfo=tz).timestamp()),
              int(datetime(2027, 1, 14, 9, 5, 7, tzinfo=tz).timestamp())]
-    t = datetime(2026, 1, 1, tzinfo=tz)
+    # Stepped in UTC: a step of an aware datetime in its own zone is one of
+    # the wall clock, which passes over the repeated hour.
+    t = datetime(2026, 1, 1, tzinfo=timezone.utc)
     while t.year == 2026:
-        after = t + timedelta(hours=1)
-        if after.utcoffset() < t.utcoffset():
+        after = t + timedelta(minutes=15)
+        if after.astimezone(tz).utcoffset() < t.astimezone(tz).utcoffset():
             change = int(after.timestamp())
-            gap = int((t.utcoffset() - after.utcoffset()).total_seconds())
+            gap = int((t.astimezone(tz).utcoffset() - after.astimezone(tz).utcoffset()).total_seconds())
             # Half-way through the hour shown twice, with an odd second.
             first = change - gap + gap // 2 + 9
             found += [first, first + gap]
