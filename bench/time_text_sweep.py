@@ -73,12 +73,17 @@ def passes(seconds, zone):
     return {int(wall.replace(tzinfo=tz, fold=f).timestamp()) for f in (0, 1)}
 
 
-ZONE_WORD = re.compile(rb"(^|[^A-Za-z])(UTC|GMT|Z)([^A-Za-z]|$)|[+-]\d\d:?\d\d")
+# An offset follows the seconds (ISO 8601, EXIF) or a blank (date -R, git),
+# never a date's own dash ("01-11-2026" names no zone).
+ZONE_WORD = re.compile(rb"(^|[^A-Za-z])(UTC|GMT|Z)([^A-Za-z]|$)|(\s|:\d\d(\.\d+)?)[+-]\d\d:?\d\d")
 
 
 def names_zone(text, zone):
+    """Whether the text names its zone: an offset, UTC, or one of the zone's
+    names as a word of its own ("+11" in Lord Howe, but not "CET" in "CETTE")."""
     abbreviations = {datetime.fromtimestamp(s, ZoneInfo(zone)).tzname().encode() for s in (1780000000, 1800000000)}
-    return bool(ZONE_WORD.search(text)) or any(a in text for a in abbreviations if not a[:1] in b"+-")
+    return bool(ZONE_WORD.search(text)) or any(re.search(rb"(^|[^\w+-])" + re.escape(a) + rb"(\W|$)", text)
+                                               for a in abbreviations)
 
 
 class Producers:
