@@ -4,13 +4,19 @@ installed locale and a few zones, each text set on a scratch folder and read
 back: per producer, how many texts were set exactly, refused, or set to a time
 the text does not denote (misread).
 
-Usage: bench/time_text_sweep.py VELMARON [--locales L,L..] [--zones Z,Z..] [--jobs N] [--every-instant]
+Usage: bench/time_text_sweep.py VELMARON [--locales L,L..] [--groups K,K../N] [--zones Z,Z..] [--jobs N]
+                                           [--every-instant]
 
 The producers are date (in the locale and in C), Python, git, exiftool, stat,
 ls and find. A text that names no zone in the hour that repeats when summer
 time ends is read right as either pass; one that names its zone or offset
 only as its own. A form without seconds means the minute. Only temporary
 folders are touched.
+
+--groups sweeps one locale (the first by name) of each group of locales that
+write and read a time alike: the same LC_TIME, number separators and
+character set. "0/4" takes every fourth group from the first, "1,2,3/4" the
+rest, "0/1" all of them; --locales given with it are swept besides.
 """
 import argparse
 import collections
@@ -22,7 +28,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from datetime import datetime, timedelta
+from datetime import datetime, timedelta, timezone
 from zoneinfo import ZoneInfo
 
 ZONES = ["Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "America/Sao_Paulo", "Asia/Kolkata", "UTC"]
@@ -44,12 +50,14 @@ def instants(zone, every=False):
     tz = ZoneInfo(zone)
     found = [int(datetime(2026, 6, 3, 15, 44, 57, tzinfo=tz).timestamp()),
              int(datetime(2027, 1, 14, 9, 5, 7, tzinfo=tz).timestamp())]
-    t = datetime(2026, 1, 1, tzinfo=tz)
+    # Stepped in UTC: a step of an aware datetime in its own zone is one of
+    # the wall clock, which passes over the repeated hour.
+    t = datetime(2026, 1, 1, tzinfo=timezone.utc)
     while t.year == 2026:
-        after = t + timedelta(hours=1)
-        if after.utcoffset() < t.utcoffset():
+        after = t + timedelta(minutes=15)
+        if after.astimezone(tz).utcoffset() < t.astimezone(tz).utcoffset():
             change = int(after.timestamp())
-            gap = int((t.utcoffset() - after.utcoffset()).total_seconds())
+            gap = int((t.astimezone(tz).utcoffset() - after.astimezone(tz).utcoffset()).total_seconds())
             # Half-way through the hour shown twice, with an odd second.
             first = change - gap + gap // 2 + 9
             found += [first, first + gap]
@@ -65,12 +73,17 @@ def passes(seconds, zone):
     return {int(wall.replace(tzinfo=tz, fold=f).timestamp()) for f in (0, 1)}
 
 
-ZONE_WORD = re.compile(rb"(^|[^A-Za-z])(UTC|GMT|Z)([^A-Za-z]|$)|[+-]\d\d:?\d\d")
+# An offset follows the seconds (ISO 8601, EXIF) or a blank (date -R, git),
+# never a date's own dash ("01-11-2026" names no zone).
+ZONE_WORD = re.compile(rb"(^|[^A-Za-z])(UTC|GMT|Z)([^A-Za-z]|$)|(\s|:\d\d(\.\d+)?)[+-]\d\d:?\d\d")
 
 
 def names_zone(text, zone):
+    """Whether the text names its zone: an offset, UTC, or one of the zone's
+    names as a word of its own ("+11" in Lord Howe, but not "CET" in "CETTE")."""
     abbreviations = {datetime.fromtimestamp(s, ZoneInfo(zone)).tzname().encode() for s in (1780000000, 1800000000)}
-    return bool(ZONE_WORD.search(text)) or any(a in text for a in abbreviations if not a[:1] in b"+-")
+    return bool(ZONE_WORD.search(text)) or any(re.search(rb"(^|[^\w+-])" + re.escape(a) + rb"(\W|$)", text)
+                                               for a in abbreviations)
 
 
 class Producers:
@@ -152,6 +165,22 @@ def locale_texts(seconds, zone, locale):
             for name, text, later, hours_later in zip(LOCALE_FORMS, out[0], out[2], out[7200])}
 
 
+def locale_groups(locales):
+    """The locales, one list per group of locales whose time texts are alike, in name order."""
+    groups = collections.defaultdict(list)
+    for locale in sorted(locales):
+        query = "locale -k LC_TIME decimal_point thousands_sep; locale charmap"
+        groups[run(["sh", "-c", query], {"PATH": os.environ["PATH"], "LC_ALL": locale})].append(locale)
+    return sorted(groups.values())
+
+
+def pick_groups(locales, spec):
+    """One locale of each group that spec ("K,K../N") picks: those whose index modulo N is one of the K."""
+    picked, every = spec.split("/")
+    picked = {int(k) for k in picked.split(",")}
+    return [group[0] for i, group in enumerate(locale_groups(locales)) if i % int(every) in picked]
+
+
 def read_back(binary, folder, text, zone, locale):
     os.utime(folder, (OLD, OLD))
     code = subprocess.run([binary, folder, "/P"], input=text + b"\n", env=zone_env(zone, locale),
@@ -195,12 +224,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--locales", help="comma-separated; all of locale -a by default")
+    parser.add_argument("--groups", help="K,K../N: one locale of each group whose index modulo N is a K")
     parser.add_argument("--zones", default=",".join(ZONES))
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--every-instant", action="store_true", help="also a winter morning and the earlier pass")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
-    locales = args.locales.split(",") if args.locales else run(["locale", "-a"], os.environ).decode().split()
+    installed = run(["locale", "-a"], os.environ).decode().split()
+    locales = args.locales.split(",") if args.locales else [] if args.groups else installed
+    if args.groups:
+        locales += [l for l in pick_groups(installed, args.groups) if l not in locales]
     zones = args.zones.split(",")
     scratch = tempfile.mkdtemp(prefix="velmaron-sweep.")
     started = time.monotonic()
