@@ -105,7 +105,7 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
     scratches.clear();
     disks.clear();
     while (disks.size() < threads) {
-      auto scratch = std::make_unique<RecordedEvents>(out.ListsEachDirectory());
+      auto scratch = std::make_unique<RecordedEvents>(out.ListsEachDirectory(), &out);
       auto workerDisk = makeDisk ? makeDisk(threads) : nullptr;
       if (!workerDisk) break;
       scratches.push_back(std::move(scratch));

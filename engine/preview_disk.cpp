@@ -10,6 +10,8 @@ class PreviewDirectory final : public OpenedDirectory {
     return moment.HasDate() ? 0 : real_->SetLastWriteTime(moment);
   }
   std::uint32_t ReadState(DirectoryState& state) override { return real_->ReadState(state); }
+  // The preview of an undo gives nothing back.
+  std::uint32_t RestoreLastWriteTime(const TInstant&) override { return 0; }
 
  private:
   const std::unique_ptr<OpenedDirectory> real_;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/walk_limit.h"
 
@@ -44,13 +45,6 @@ const TMoment& TimeOf(const TSearchRec& entry, const SettledTimes* settled) {
   return found != nullptr ? *found : entry.Time;
 }
 
-// Whether the directory holds that very instant already; no when its time
-// cannot be read.
-bool HoldsAlready(OpenedDirectory& opened, const TMoment& time) {
-  DirectoryState state;
-  return opened.ReadState(state) == 0 && state.LastWrite.Exact == time.Exact;
-}
-
 std::string Reason(const DiskInterface& disk, std::uint32_t code) {
   if (code == kNotDirectoryOrFile) return "not a directory or file";
   if (code == kTimeNotKept) return "the file system did not keep the time";
@@ -62,6 +56,32 @@ std::string Reason(const DiskInterface& disk, std::uint32_t code) {
 void StopAtLimit(const DiskInterface& disk, const std::string& dir, std::uint32_t code) {
   if (code != 0 && disk.IsResourceLimit(code))
     throw WalkLimitReached(dir, Reason(disk, code) + "; the walk ends here");
+}
+
+// What the setting of dir replaces, read where a listing shows it or the
+// reporter keeps it: 0 and the state, else the error that kept it from
+// being read (no date then).
+std::uint32_t StateBefore(OpenedDirectory& opened, Reporter& out, DirectoryState& before) {
+  if (!out.ListsEachDirectory() && !out.KeepsReplaced()) return 0;
+  const std::uint32_t code = opened.ReadState(before);
+  if (code != 0) before = DirectoryState{};
+  return code;
+}
+
+// The record of what dir holds is kept before it is replaced: a time that
+// cannot be read to be kept leaves the directory as it is, and a record that
+// cannot be written ends the walk.
+bool KeptBeforeSetting(const DiskInterface& disk, Reporter& out, const std::string& dir,
+                       std::uint32_t readError, const DirectoryState& before, const TMoment& now) {
+  if (!out.KeepsReplaced()) return true;
+  if (readError != 0) {
+    StopAtLimit(disk, dir, readError);
+    out.NotSet(dir, readError, Reason(disk, readError) + "; the time it has could not be kept; time kept");
+    return false;
+  }
+  if (std::string failure = out.Replacing(dir, before, now); !failure.empty())
+    throw WalkLimitReached(dir, std::move(failure) + "; nothing more is set");
+  return true;
 }
 
 }  // namespace
@@ -136,7 +156,11 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
   if (searchError != 0) out.Unreachable(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
 
   const TMoment now = T.Settled();
-  const bool unchanged = T.HasDate() && out.ListsEachDirectory() && HoldsAlready(*opened, now);
+  DirectoryState before;
+  const std::uint32_t readError = T.HasDate() ? StateBefore(*opened, out, before) : 0;
+  const bool unchanged =
+      T.HasDate() && readError == 0 && out.ListsEachDirectory() && before.LastWrite.Exact == now.Exact;
+  if (T.HasDate() && !KeptBeforeSetting(disk, out, Dir, readError, before, now)) return std::nullopt;
   if (const std::uint32_t code = opened->SetLastWriteTime(T); code != 0) {
     if (T.HasDate()) StopAtLimit(disk, Dir, code);
     std::string reason = Reason(disk, code);
@@ -148,7 +172,7 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
     out.NotSet(Dir, code, reason);
     return std::nullopt;
   }
-  out.Set(Dir, now, unchanged);
+  out.Set(Dir, now, unchanged, before.LastWrite);
   return now;
 }
 

@@ -26,13 +26,13 @@ class TimeSetting {
   explicit TimeSetting(FuseDevices& fuse) : fuse_(fuse) {}
 
   // Sets the last-write time of what fd (on device dev) is open on to
-  // `seconds` through apply (futimens on fd where fd may be written through),
+  // `when` through apply (futimens on fd where fd may be written through),
   // the access time left as it is: 0, errno, or kTimeNotKept when the file
   // system answered but did not keep it.
-  int Set(int fd, dev_t dev, std::time_t seconds, const ApplyTimes& apply);
+  int Set(int fd, dev_t dev, const timespec& when, const ApplyTimes& apply);
 
  private:
-  int SetOnce(int fd, std::time_t seconds, bool withAccessTime, const ApplyTimes& apply);
+  int SetOnce(int fd, const timespec& when, bool withAccessTime, const ApplyTimes& apply);
 
   FuseDevices& fuse_;
   // Devices whose client drops a last-write time given without the access

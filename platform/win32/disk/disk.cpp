@@ -111,7 +111,8 @@ class FindListing final : public EntryListing {
       if (!Qualifies(data.dwFileAttributes, request_.attrs)) continue;
       Fill(data, rec);
       // A name the run leaves out counts as hidden.
-      if (!IsDotEntry(rec.Name) && Qualifies(rec.Attr | LeftOutBit(request_, rec.Name), request_.attrs)) return 0;
+      if (!IsDotEntry(rec.Name) && Qualifies(rec.Attr | LeftOutBit(request_, rec.Name), request_.attrs))
+        return 0;
     }
   }
 
@@ -170,6 +171,16 @@ class OpenedFolder final : public OpenedDirectory {
       if (const std::uint32_t moved = named_->Check(); moved != 0) return moved;
     }
     const FILETIME utc = FileTimeOfSeconds(moment.Whole);
+    if (!SetFileTime(handle_, nullptr, nullptr, &utc))
+      return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
+    return 0;
+  }
+
+  std::uint32_t RestoreLastWriteTime(const TInstant& time) override {
+    if (named_) {
+      if (const std::uint32_t moved = named_->Check(); moved != 0) return moved;
+    }
+    const FILETIME utc = FileTimeOfInstant(time);
     if (!SetFileTime(handle_, nullptr, nullptr, &utc))
       return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
     return 0;
@@ -256,7 +267,8 @@ class Win32Disk final : public DiskInterface {
 
   // A folder of the named tree, listed through its handle once while this
   // disk's way passes it; the named plain file has no entries.
-  int ListBelow(const std::string& dir, const ListingRequest& request, std::unique_ptr<EntryListing>& listing) {
+  int ListBelow(const std::string& dir, const ListingRequest& request,
+                std::unique_ptr<EntryListing>& listing) {
     DWORD error = 0;
     FolderWay::Level* level = way_->Locate(dir, error);
     if (level == nullptr) return Failure(error);
