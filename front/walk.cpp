@@ -7,6 +7,7 @@
 #include "engine/parallel_walk.h"
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
+#include "front/journal_reporter.h"
 #include "front/printers.h"
 #include "front/record_printer.h"
 #include "platform/run_with_stack.h"
@@ -66,7 +67,8 @@ void Walk(ProgramHost& host, NamedTree& tree, const Options& options, const std:
 }  // namespace
 
 void WalkWithPrinter(ProgramHost& host, NamedTree& tree, const Options& options,
-                     const std::optional<TMoment>& given, Diagnostics& diagnostics) {
+                     const std::optional<TMoment>& given, Diagnostics& diagnostics,
+                     const RunJournal& journal) {
   RunPrinter run(host.Con, diagnostics);
   ListPrinter list(host.Con, diagnostics, host.Settings);
   // -0 alone asks for records too: a NUL ends no line of the listing.
@@ -77,7 +79,10 @@ void WalkWithPrinter(ProgramHost& host, NamedTree& tree, const Options& options,
   if (options.ListOnly) printer = format == ListFormat::Plain ? static_cast<Reporter*>(&list) : &records;
   std::optional<ProgressLine> progress;
   if (host.Progress.Write && !options.Quiet) progress.emplace(*printer, host.Progress);
-  Reporter& out = progress ? static_cast<Reporter&>(*progress) : *printer;
+  Reporter& shown = progress ? static_cast<Reporter&>(*progress) : *printer;
+  std::optional<JournalReporter> journaled;
+  if (journal.Writer) journaled.emplace(shown, *journal.Writer, journal.Path, tree.Disk());
+  Reporter& out = journaled ? static_cast<Reporter&>(*journaled) : shown;
   if (options.OneFileSystem) tree.StayOnFileSystem();
   const std::uint32_t noStack =
       RunWithStack(kWalkStackBytes, kLeastWalkStackBytes, [&] { Walk(host, tree, options, given, out); });
