@@ -91,7 +91,7 @@ bool KeptBeforeSetting(const DiskInterface& disk, Reporter& out, const std::stri
 // to its depth, and no stack. A directory is settled once its search has
 // ended, its subdirectories settled by then.
 void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse, bool Newest,
-                    const std::optional<TMoment>& Given) {
+                    const std::optional<TMoment>& Given, const TwinTimes* twins) {
   std::string path = Dir;
   std::deque<OpenLevel> way;
   const auto enter = [&] {
@@ -114,7 +114,8 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
     const int searchError = level.result == kNoEntries ? 0 : level.result;
     SettledTimes settled = std::move(level.settled);
     way.pop_back();
-    const std::optional<TMoment> set = SettleDirectory(disk, out, path, searchError, Newest, Given, &settled);
+    const std::optional<TMoment> set =
+        SettleDirectory(disk, out, path, searchError, Newest, Given, &settled, twins);
     if (way.empty()) return;
     OpenLevel& parent = way.back();
     path.resize(parent.pathLength);
@@ -131,7 +132,7 @@ int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<
 
 std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                                        int searchError, bool Newest, const std::optional<TMoment>& Given,
-                                       SettledTimes* settled) {
+                                       SettledTimes* settled, const TwinTimes* twins) {
   if (searchError > 0) StopAtLimit(disk, Dir, static_cast<std::uint32_t>(searchError));
   std::unique_ptr<OpenedDirectory> opened;
   if (const std::uint32_t openError = disk.Open(Dir, opened); openError != 0) {
@@ -144,7 +145,16 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
   // count at the times they were given.
   int entryError = 0;
   if (settled != nullptr) settled->Seal();
-  const TMoment T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError, settled);
+  TMoment T;
+  if (twins != nullptr) {
+    if (const std::uint32_t code = twins->TimeOf(Dir, T); code != 0) {
+      StopAtLimit(disk, Dir, code);
+      out.NotSet(Dir, code, Reason(disk, code) + " at its place in the twin tree; time kept");
+      return std::nullopt;
+    }
+  } else {
+    T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError, settled);
+  }
   if (entryError != 0) {
     // Entries that could not all be examined leave no time to trust: the
     // directory keeps its own, and the number says why, not merely "no date".
@@ -165,9 +175,10 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
     if (T.HasDate()) StopAtLimit(disk, Dir, code);
     std::string reason = Reason(disk, code);
     if (!T.HasDate()) {
-      reason = !Given ? "no visible entry to take a time from; time kept"
-                      : "the given time lies outside " + std::to_string(kFirstDosYear) + " to " +
-                            std::to_string(kLastDosYear) + "; time kept";
+      const std::string window = std::to_string(kFirstDosYear) + " to " + std::to_string(kLastDosYear);
+      reason = twins != nullptr ? "the twin's time lies outside " + window + "; time kept"
+               : !Given         ? "no visible entry to take a time from; time kept"
+                                : "the given time lies outside " + window + "; time kept";
     }
     out.NotSet(Dir, code, reason);
     return std::nullopt;

@@ -63,6 +63,10 @@ int RefusedCommandLine(ProgramHost& host, const Options& options, Diagnostics& d
     return kExitUnusable;
   }
   if (options.Undo || options.JournalList) return kExitDone;
+  if (options.Reference && (!options.StampText.empty() || options.UseCurrentTime || options.ReadPiped)) {
+    diagnostics.Report("--reference", "gives each directory its twin's time: no other time goes with it");
+    return kExitUnusable;
+  }
   if (options.DirectoryArg.empty()) {
     ShowUsage(host.Con, host.Settings, host.LongOptions);
     return kExitUnusable;
