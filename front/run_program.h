@@ -46,7 +46,7 @@ struct ProgramHost {
   // The folder the journals of runs are kept in (JournalFolder on a real
   // system), nothing where the user has none; unset, runs keep no journal
   // unless --journal names one.
-  std::function<std::optional<std::string>()> StateFolder;
+  std::function<std::optional<std::string>()> StateFolder = nullptr;
 };
 
 // The exit statuses: a script tells a run that did its job from one that did not.

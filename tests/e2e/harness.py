@@ -148,6 +148,24 @@ class Result:
         self.err = completed.stderr
 
 
+def listed_path(line):
+    """The path of a line of /L: after the time, and after "was" and the time
+    the directory has where it would change."""
+    rest = line.split(b"  ", 1)[1]
+    return rest.split(b"  ", 1)[1] if rest.startswith(b"was ") else rest
+
+
+def without_old_times(out):
+    """A listing of /L with the times the directories have left out, as
+    "time  path" lines, for the tests about what the new times are."""
+    lines = out.split(EOL)
+    for i, line in enumerate(lines):
+        head, gap, rest = line.partition(b"  ")
+        if gap and rest.startswith(b"was "):
+            lines[i] = head + b"  " + rest.split(b"  ", 1)[1]
+    return EOL.join(lines)
+
+
 def state_environment(state):
     """The variables that make `state` the user's state folder, on either system."""
     env = {"XDG_STATE_HOME": state}

@@ -122,7 +122,7 @@ class AcrossEveryKindOfChange(TreeCase):
                     self.assertTrue(clock <= mtime(self.path("d")) <= clock + 10, (clock, mtime(self.path("d"))))
 
 
-LINE = re.compile(r"^(\d\d)\.(\d\d)\.(\d{4}) (\d\d):(\d\d):(\d\d)( [+-]\d{4})?  (=?)(.*)$")
+LINE = re.compile(r"^(\d\d)\.(\d\d)\.(\d{4}) (\d\d):(\d\d):(\d\d)( [+-]\d{4})?(?:  was .*?)?  (=?)(.*)$")
 
 
 def instant_of(match, zone):
