@@ -27,8 +27,9 @@ TZ = "Europe/Berlin"
 
 # Every run that sets times keeps a journal in the user's state folder: the
 # tests' runs, the ones started here without run() too, keep theirs in a
-# folder of the suite's own, never in the real one (LOCALAPPDATA for the
-# Windows program).
+# folder of the suite's own, never in the real one. Wine gives the Windows
+# program the LOCALAPPDATA of its prefix, the suite's private one, whatever
+# is set here.
 _SUITE_STATE = tempfile.mkdtemp(prefix="velmaron-state-")
 os.chmod(_SUITE_STATE, 0o1777)
 os.environ["XDG_STATE_HOME"] = _SUITE_STATE

@@ -81,7 +81,9 @@ std::string JournalText(const std::vector<Setting>& settings, bool ended) {
   JournalWriter writer(std::make_unique<TextFile>(text));
   EXPECT_EQ(writer.Begin(kHead), 0u);
   for (const Setting& setting : settings) EXPECT_EQ(writer.Record(setting.path, setting.record), 0u);
-  if (ended) EXPECT_EQ(writer.Finish(JournalEnd{TInstant{1700000100, 0}, 1}), 0u);
+  if (ended) {
+    EXPECT_EQ(writer.Finish(JournalEnd{TInstant{1700000100, 0}, 1}), 0u);
+  }
   return text;
 }
 

@@ -73,7 +73,9 @@ DirectoryIdentity IdentityOf(MemoryDisk& disk, const std::string& path) {
   std::unique_ptr<OpenedDirectory> opened;
   DirectoryState state;
   EXPECT_EQ(disk.Open(path, opened), 0u);
-  if (opened) EXPECT_EQ(opened->ReadState(state), 0u);
+  if (opened) {
+    EXPECT_EQ(opened->ReadState(state), 0u);
+  }
   return state.Identity;
 }
 
