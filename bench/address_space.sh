@@ -6,6 +6,9 @@
 # Usage: bench/address_space.sh [build-dir] [tree-dir]
 # (COUNT=200000 and STEP=8 unless set in the environment)
 set -euo pipefail
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_STATE_HOME
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-${root}/build/bench}"
 count="${COUNT:-200000}"

@@ -14,6 +14,10 @@ import statistics
 import subprocess
 import sys
 import time
+import tempfile
+
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="velmaron-bench-state-")
 
 
 def make_chain(top, depth):

@@ -18,6 +18,9 @@ import subprocess
 import tempfile
 import time
 
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="velmaron-bench-state-")
+
 
 def make_chain(top, levels):
     os.mkdir(top)

@@ -19,6 +19,9 @@
 # Needs: libfuse3-dev, pkg-config, fuse3 (fusermount3), GNU time (Debian
 # packages), and a machine that lets this user mount FUSE file systems.
 set -euo pipefail
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_STATE_HOME
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-${root}/build/bench-latency}"
 tree="${2:-/tmp/velmaron-latency-tree}"

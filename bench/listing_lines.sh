@@ -5,6 +5,9 @@
 # tmpfs when /dev/shm is one, so that the disk does not hide the output's cost.
 # Usage: bench/listing_lines.sh [build-dir] [other-velmaron]
 set -euo pipefail
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_STATE_HOME
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-${root}/build/bench}"
 other="${2:-}"

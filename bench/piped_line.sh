@@ -4,6 +4,9 @@
 # (seek back on a file, peek on a pipe) should cost little over the plain read.
 # Usage: bench/piped_line.sh [build-dir]
 set -euo pipefail
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_STATE_HOME
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-${root}/build/bench}"
 command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 1; }

@@ -39,6 +39,9 @@ import sys
 import tempfile
 import time
 
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="velmaron-bench-state-")
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 # libfuse's debug output names every request the kernel sends.
 OPCODE = re.compile(r"opcode: (\w+)")

@@ -5,6 +5,9 @@
 # the second build's over the first's. For a change meant to alter nothing.
 # Usage: bench/same_output.sh <old velmaron> <new velmaron> [tree-dir]
 set -euo pipefail
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_STATE_HOME
 root="$(cd "$(dirname "$0")/.." && pwd)"
 old="$(realpath "$1")"
 new="$(realpath "$2")"

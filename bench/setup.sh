@@ -8,3 +8,6 @@ fi
 [[ -d "${tree}" ]] || python3 "${root}/bench/make_tree.py" "${tree}"
 bin="${build}/velmaron"
 export TZ=UTC LC_ALL=C
+# Every run that sets times keeps a journal: the benchmarks' go to a folder
+# of their own, bounded like any state folder, never to the user's.
+export XDG_STATE_HOME="${VELMARON_BENCH_STATE:-/tmp/velmaron-bench-state}"

@@ -25,6 +25,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from depth_bench import make_chain, measure  # noqa: E402
 
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="velmaron-bench-state-")
+
 
 def make_comb(top, depth):
     """A chain of `depth` directories, each with a file and, beside the next

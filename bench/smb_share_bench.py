@@ -22,6 +22,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import make_tree  # noqa: E402
 import smb_share  # noqa: E402
 
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="velmaron-bench-state-")
+
 THREADS = [("default", []), ("--jobs 1", ["--jobs", "1"]), ("--jobs 4", ["--jobs", "4"])]
 
 

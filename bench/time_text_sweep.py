@@ -31,6 +31,9 @@ import time
 from datetime import datetime, timedelta, timezone
 from zoneinfo import ZoneInfo
 
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+os.environ["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="velmaron-bench-state-")
+
 ZONES = ["Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "America/Sao_Paulo", "Asia/Kolkata", "UTC"]
 OLD = 1577836800  # 2020-01-01 UTC: the folder's time before each reading
 NANOS = 987654321  # the fraction the files of stat, ls and find carry

@@ -10,6 +10,10 @@
 # Uses the prefix in $WINEPREFIX (default: build/wine-prefix, the one the
 # Windows stage of the tests makes), and a fresh temporary tree.
 set -euo pipefail
+# The runs' journals go to a folder of the benchmark's own, never the user's.
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_STATE_HOME
+export LOCALAPPDATA="Z:${XDG_STATE_HOME//\//\\}"
 before=${1:?usage: bench/wine_walk.sh BEFORE.exe AFTER.exe [ROUNDS]}
 after=${2:?usage: bench/wine_walk.sh BEFORE.exe AFTER.exe [ROUNDS]}
 rounds=${3:-7}

@@ -7,7 +7,8 @@
 # typed in lower case ("/s") completes to it.
 
 _velmaron_options=(/S /T /N /P /L '/?' --help --version --exclude --format --null
-                   --one-file-system --no-preserve-root --quiet --jobs)
+                   --one-file-system --no-preserve-root --quiet --jobs
+                   --journal --no-journal --undo --journal-list --reference)
 
 _velmaron_is_option()
 {
@@ -26,8 +27,9 @@ _velmaron()
 
     local i have_directory=""
     for ((i = 1; i < cword; i++)); do
-        # The value after --jobs, --exclude or --format is no directory.
-        [[ ${words[i]} == --@(jobs|exclude|format) ]] && { ((i++)); continue; }
+        # The value after --jobs, --exclude, --format, --journal or
+        # --reference is no directory.
+        [[ ${words[i]} == --@(jobs|exclude|format|journal|reference) ]] && { ((i++)); continue; }
         _velmaron_is_option "${words[i]}" || { have_directory=1; break; }
     done
     # A count or a pattern is typed after --jobs and --exclude: nothing is

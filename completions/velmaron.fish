@@ -9,7 +9,7 @@ function __velmaron_directory_named
             set skip 0
             continue
         end
-        if contains -- "$word" --jobs --exclude --format
+        if contains -- "$word" --jobs --exclude --format --journal --reference
             set skip 1
             continue
         end
@@ -37,3 +37,8 @@ complete -c velmaron -l one-file-system -d 'do not enter directories on other fi
 complete -c velmaron -l no-preserve-root -d 'allow /S on the file-system root'
 complete -c velmaron -l quiet -d 'no progress line on a terminal'
 complete -c velmaron -l jobs -x -d 'walk with this many threads'
+complete -c velmaron -l journal -r -d 'write the journal to this file'
+complete -c velmaron -l no-journal -d 'keep no journal of this run'
+complete -c velmaron -l undo -d 'give back the times the latest run replaced'
+complete -c velmaron -l journal-list -d 'show the runs on record'
+complete -c velmaron -l reference -x -a '(__fish_complete_directories)' -d 'take each time from the twin below this directory'

@@ -75,8 +75,8 @@ class InOrderReporter {
 void WalkWithWorkers(const DiskInterface& disk, std::vector<std::unique_ptr<DiskInterface>>& disks,
                      std::vector<std::unique_ptr<RecordedEvents>>& scratches, Reporter& out,
                      const std::string& Dir, bool Newest, const std::optional<TMoment>& Given,
-                     const std::function<void()>& alone) {
-  WalkScheduler schedule(Dir, Newest, Given, disks.size());
+                     const TwinTimes* twins, const std::function<void()>& alone) {
+  WalkScheduler schedule(Dir, Newest, Given, disks.size(), twins);
   InOrderReporter reporter(disk, out, schedule);
   RunBesideWorkers(
       disks.size(), [&](std::size_t i) { schedule.ServeTasks(*disks[i], *scratches[i]); },
@@ -94,9 +94,9 @@ void WalkWithWorkers(const DiskInterface& disk, std::vector<std::unique_ptr<Disk
 
 void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads,
                          Reporter& out, const std::string& Dir, bool Newest,
-                         const std::optional<TMoment>& Given) {
+                         const std::optional<TMoment>& Given, const TwinTimes* twins) {
   // The one walk of a single thread, wherever fewer than two workers can be had.
-  const std::function<void()> alone = [&] { TouchDirectory(disk, out, Dir, true, Newest, Given); };
+  const std::function<void()> alone = [&] { TouchDirectory(disk, out, Dir, true, Newest, Given, twins); };
   std::vector<std::unique_ptr<RecordedEvents>> scratches;
   std::vector<std::unique_ptr<DiskInterface>> disks;
   // Half as many workers as often as it takes, each with its share of what
@@ -105,7 +105,7 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
     scratches.clear();
     disks.clear();
     while (disks.size() < threads) {
-      auto scratch = std::make_unique<RecordedEvents>(out.ListsEachDirectory());
+      auto scratch = std::make_unique<RecordedEvents>(out.ListsEachDirectory(), &out);
       auto workerDisk = makeDisk ? makeDisk(threads) : nullptr;
       if (!workerDisk) break;
       scratches.push_back(std::move(scratch));
@@ -113,7 +113,7 @@ void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, s
     }
   }
   if (disks.size() < 2) return alone();
-  WalkWithWorkers(disk, disks, scratches, out, Dir, Newest, Given, alone);
+  WalkWithWorkers(disk, disks, scratches, out, Dir, Newest, Given, twins, alone);
 }
 
 }  // namespace velmaron

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/reporter.h"
+#include "engine/twin_times.h"
 #include "platform/disk_interface.h"
 
 namespace velmaron {
@@ -25,6 +26,6 @@ using WorkerDiskMaker = std::function<std::unique_ptr<DiskInterface>(std::size_t
 // it is exactly that call.
 void TouchTreeInParallel(DiskInterface& disk, const WorkerDiskMaker& makeDisk, std::size_t threads,
                          Reporter& out, const std::string& Dir, bool Newest,
-                         const std::optional<TMoment>& Given);
+                         const std::optional<TMoment>& Given, const TwinTimes* twins = nullptr);
 
 }  // namespace velmaron

@@ -11,6 +11,8 @@ class PreviewDirectory final : public OpenedDirectory {
   }
   std::uint32_t ForeseenRefusal(const TMoment& moment) override { return real_->ForeseenRefusal(moment); }
   std::uint32_t ReadState(DirectoryState& state) override { return real_->ReadState(state); }
+  // The preview of an undo gives nothing back.
+  std::uint32_t RestoreLastWriteTime(const TInstant&) override { return 0; }
 
  private:
   const std::unique_ptr<OpenedDirectory> real_;

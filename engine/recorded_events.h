@@ -15,14 +15,20 @@ namespace velmaron {
 
 class RecordedEvents : public Reporter {
  public:
-  // listsEachDirectory: what the reporter it is replayed to answers.
-  explicit RecordedEvents(bool listsEachDirectory = false) : listsEachDirectory_(listsEachDirectory) {}
+  // listsEachDirectory: what the reporter it is replayed to answers; live:
+  // the reporter told of each setting at once (Replacing), never later.
+  explicit RecordedEvents(bool listsEachDirectory = false, Reporter* live = nullptr)
+      : listsEachDirectory_(listsEachDirectory), live_(live) {}
 
   void Entering(const std::string& path) override;
-  void Set(const std::string& path, const TMoment& time, bool unchanged) override;
+  void Set(const std::string& path, const TMoment& time, bool unchanged, const TMoment& before) override;
   void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
   void Unreachable(const std::string& path, const std::string& reason) override;
   bool ListsEachDirectory() const override { return listsEachDirectory_; }
+  bool KeepsReplaced() const override { return live_ != nullptr && live_->KeepsReplaced(); }
+  std::string Replacing(const std::string& path, const DirectoryState& before, const TMoment& time) override {
+    return live_ != nullptr ? live_->Replacing(path, before, time) : std::string();
+  }
   // The walk that records asks its own reporter whether to stop.
   bool Stopped() const override { return false; }
 
@@ -46,12 +52,14 @@ class RecordedEvents : public Reporter {
     std::uint32_t code = 0;
     TMoment time{};
     bool unchanged = false;
+    TMoment before{};
   };
   void Keep(Event&& event);
 
   std::vector<Event> events_;
   std::size_t bytes_ = 0;
   bool listsEachDirectory_;
+  Reporter* live_;
 };
 
 }  // namespace velmaron

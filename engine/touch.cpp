@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/walk_limit.h"
 
@@ -44,13 +45,6 @@ const TMoment& TimeOf(const TSearchRec& entry, const SettledTimes* settled) {
   return found != nullptr ? *found : entry.Time;
 }
 
-// Whether the directory holds that very instant already; no when its time
-// cannot be read.
-bool HoldsAlready(OpenedDirectory& opened, const TMoment& time) {
-  DirectoryState state;
-  return opened.ReadState(state) == 0 && state.LastWrite.Exact == time.Exact;
-}
-
 std::string Reason(const DiskInterface& disk, std::uint32_t code) {
   if (code == kNotDirectoryOrFile) return "not a directory or file";
   if (code == kTimeNotKept) return "the file system did not keep the time";
@@ -64,6 +58,32 @@ void StopAtLimit(const DiskInterface& disk, const std::string& dir, std::uint32_
     throw WalkLimitReached(dir, Reason(disk, code) + "; the walk ends here");
 }
 
+// What the setting of dir replaces, read where a listing shows it or the
+// reporter keeps it: 0 and the state, else the error that kept it from
+// being read (no date then).
+std::uint32_t StateBefore(OpenedDirectory& opened, Reporter& out, DirectoryState& before) {
+  if (!out.ListsEachDirectory() && !out.KeepsReplaced()) return 0;
+  const std::uint32_t code = opened.ReadState(before);
+  if (code != 0) before = DirectoryState{};
+  return code;
+}
+
+// The record of what dir holds is kept before it is replaced: a time that
+// cannot be read to be kept leaves the directory as it is, and a record that
+// cannot be written ends the walk.
+bool KeptBeforeSetting(const DiskInterface& disk, Reporter& out, const std::string& dir,
+                       std::uint32_t readError, const DirectoryState& before, const TMoment& now) {
+  if (!out.KeepsReplaced()) return true;
+  if (readError != 0) {
+    StopAtLimit(disk, dir, readError);
+    out.NotSet(dir, readError, Reason(disk, readError) + "; the time it has could not be kept; time kept");
+    return false;
+  }
+  if (std::string failure = out.Replacing(dir, before, now); !failure.empty())
+    throw WalkLimitReached(dir, std::move(failure) + "; nothing more is set");
+  return true;
+}
+
 }  // namespace
 
 // Down and back up the tree with one path, one open search a level and no
@@ -71,7 +91,7 @@ void StopAtLimit(const DiskInterface& disk, const std::string& dir, std::uint32_
 // to its depth, and no stack. A directory is settled once its search has
 // ended, its subdirectories settled by then.
 void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse, bool Newest,
-                    const std::optional<TMoment>& Given) {
+                    const std::optional<TMoment>& Given, const TwinTimes* twins) {
   std::string path = Dir;
   std::deque<OpenLevel> way;
   const auto enter = [&] {
@@ -94,7 +114,8 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
     const int searchError = level.result == kNoEntries ? 0 : level.result;
     SettledTimes settled = std::move(level.settled);
     way.pop_back();
-    const std::optional<TMoment> set = SettleDirectory(disk, out, path, searchError, Newest, Given, &settled);
+    const std::optional<TMoment> set =
+        SettleDirectory(disk, out, path, searchError, Newest, Given, &settled, twins);
     if (way.empty()) return;
     OpenLevel& parent = way.back();
     path.resize(parent.pathLength);
@@ -111,7 +132,7 @@ int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<
 
 std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                                        int searchError, bool Newest, const std::optional<TMoment>& Given,
-                                       SettledTimes* settled) {
+                                       SettledTimes* settled, const TwinTimes* twins) {
   if (searchError > 0) StopAtLimit(disk, Dir, static_cast<std::uint32_t>(searchError));
   std::unique_ptr<OpenedDirectory> opened;
   if (const std::uint32_t openError = disk.Open(Dir, opened); openError != 0) {
@@ -124,7 +145,16 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
   // count at the times they were given.
   int entryError = 0;
   if (settled != nullptr) settled->Seal();
-  const TMoment T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError, settled);
+  TMoment T;
+  if (twins != nullptr) {
+    if (const std::uint32_t code = twins->TimeOf(Dir, T); code != 0) {
+      StopAtLimit(disk, Dir, code);
+      out.NotSet(Dir, code, Reason(disk, code) + " at its place in the twin tree; time kept");
+      return std::nullopt;
+    }
+  } else {
+    T = Given ? *Given : ExtremeEntryMoment(disk, Dir, Newest, &entryError, settled);
+  }
   if (entryError != 0) {
     // Entries that could not all be examined leave no time to trust: the
     // directory keeps its own, and the number says why, not merely "no date".
@@ -136,19 +166,24 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
   if (searchError != 0) out.Unreachable(Dir, Reason(disk, static_cast<std::uint32_t>(searchError)));
 
   const TMoment now = T.Settled();
-  const bool unchanged = T.HasDate() && out.ListsEachDirectory() && HoldsAlready(*opened, now);
+  DirectoryState before;
+  const std::uint32_t readError = T.HasDate() ? StateBefore(*opened, out, before) : 0;
+  const bool unchanged =
+      T.HasDate() && readError == 0 && out.ListsEachDirectory() && before.LastWrite.Exact == now.Exact;
+  if (T.HasDate() && !KeptBeforeSetting(disk, out, Dir, readError, before, now)) return std::nullopt;
   if (const std::uint32_t code = opened->SetLastWriteTime(T); code != 0) {
     if (T.HasDate()) StopAtLimit(disk, Dir, code);
     std::string reason = Reason(disk, code);
     if (!T.HasDate()) {
-      reason = !Given ? "no visible entry to take a time from; time kept"
-                      : "the given time lies outside " + std::to_string(kFirstDosYear) + " to " +
-                            std::to_string(kLastDosYear) + "; time kept";
+      const std::string window = std::to_string(kFirstDosYear) + " to " + std::to_string(kLastDosYear);
+      reason = twins != nullptr ? "the twin's time lies outside " + window + "; time kept"
+               : !Given         ? "no visible entry to take a time from; time kept"
+                                : "the given time lies outside " + window + "; time kept";
     }
     out.NotSet(Dir, code, reason);
     return std::nullopt;
   }
-  out.Set(Dir, now, unchanged);
+  out.Set(Dir, now, unchanged, before.LastWrite);
   return now;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/reporter.h"
 #include "engine/settled_times.h"
+#include "engine/twin_times.h"
 #include "platform/disk_interface.h"
 
 namespace velmaron {
@@ -18,9 +19,9 @@ namespace velmaron {
 // says stop; a WalkLimitReached where the disk ran out of descriptors or
 // memory, and whatever the disk throws (std::bad_alloc; a test disk's
 // EConvertError for a date it cannot convert), pass out after every open
-// search is closed.
+// search is closed. With twins each directory takes its twin's time instead.
 void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, bool Recurse, bool Newest,
-                    const std::optional<TMoment>& Given);
+                    const std::optional<TMoment>& Given, const TwinTimes* twins = nullptr);
 
 // The two halves of TouchDirectory, for a walk that searches and settles
 // directories on several threads. ListSubdirectories appends the names of
@@ -32,7 +33,7 @@ void TouchDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir, 
 int ListSubdirectories(DiskInterface& disk, const std::string& Dir, std::vector<std::string>& names);
 std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const std::string& Dir,
                                        int searchError, bool Newest, const std::optional<TMoment>& Given,
-                                       SettledTimes* settled = nullptr);
+                                       SettledTimes* settled = nullptr, const TwinTimes* twins = nullptr);
 
 // The entry of Dir's visible ones with the oldest (or newest) instant; a
 // moment without date when none counts. A search that failed gives no date

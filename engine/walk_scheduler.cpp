@@ -25,8 +25,8 @@ constexpr std::size_t kReporter = 1;
 }  // namespace
 
 WalkScheduler::WalkScheduler(const std::string& dir, bool newest, const std::optional<TMoment>& given,
-                             std::size_t window)
-    : newest_(newest), given_(given), window_(window) {
+                             std::size_t window, const TwinTimes* twins)
+    : newest_(newest), given_(given), twins_(twins), window_(window) {
   root_.name = dir;
   tasks_.push(Task{&root_, false});
 }
@@ -99,8 +99,8 @@ std::optional<TMoment> WalkScheduler::Perform(const Task& task, DiskInterface& d
   try {
     const std::string& at = path.To(node);
     if (task.settle) {
-      setTo =
-          SettleDirectory(disk, scratch, at, node.searchError, newest_, given_, node.settledChildren.get());
+      setTo = SettleDirectory(disk, scratch, at, node.searchError, newest_, given_,
+                              node.settledChildren.get(), twins_);
     } else {
       node.searchError = ListSubdirectories(disk, at, names);
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/recorded_events.h"
+#include "engine/twin_times.h"
 #include "engine/walk_node.h"
 #include "platform/disk_interface.h"
 #include "platform/worker_threads.h"
@@ -30,7 +31,8 @@ class WalkScheduler {
  public:
   // window: how many directories in the order of setting may be set ahead
   // of the first not yet set.
-  WalkScheduler(const std::string& dir, bool newest, const std::optional<TMoment>& given, std::size_t window);
+  WalkScheduler(const std::string& dir, bool newest, const std::optional<TMoment>& given, std::size_t window,
+                const TwinTimes* twins = nullptr);
 
   WalkNode& Root() { return root_; }
   // A worker's life: takes tasks and carries them out until the walk is over.
@@ -70,6 +72,7 @@ class WalkScheduler {
 
   const bool newest_;                   // the oldest entry's time, or the newest
   const std::optional<TMoment> given_;  // the time every directory is set to, if given
+  const TwinTimes* const twins_;        // where each directory's time comes from, if from a twin tree
   WalkNode root_;                       // the named directory, and through it the tree found
   WorkGate gate_;                       // guards what follows but for the atomics
   std::priority_queue<Task, std::vector<Task>, LaterFirst> tasks_;  // ready to be taken

@@ -6,6 +6,7 @@
 #include "front/run_program.h"
 #include "platform/arguments.h"
 #include "platform/disk_interface.h"
+#include "platform/journal_file.h"
 #include "platform/locale_settings.h"
 #include "platform/process.h"
 #include "platform/standard_error.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     host.LongOptions = TakesLongOptions();
     host.NamesDirectory = TimeWordNamesDirectory;
     host.NamesIgnoreCase = NamesIgnoreCase();
+    host.StateFolder = JournalFolder;
     if (ErrorIsTerminal()) host.Progress = ProgressTerminal{WriteErrorBytes, ErrorTerminalColumns()};
     const int code = RunProgram(host);
     console->Flush();

@@ -6,7 +6,7 @@ namespace velmaron {
 namespace {
 
 // An option whose value is the next word.
-enum class Pending { None, Jobs, Format, Exclude };
+enum class Pending { None, Jobs, Format, Exclude, Journal, Reference };
 
 // What the scan carries from one word to the next.
 struct Scan {
@@ -51,6 +51,8 @@ void TakeValue(Pending option, const std::string& value, Options& o) {
   if (option == Pending::Jobs) TakeJobs(value, o);
   if (option == Pending::Format) TakeFormat(value, o);
   if (option == Pending::Exclude) o.Excluded.push_back(value);
+  if (option == Pending::Journal) o.JournalPath = value;
+  if (option == Pending::Reference) o.Reference = value;
 }
 
 // "--name VALUE" and "--name=VALUE"; true when arg was such an option.
@@ -67,14 +69,18 @@ bool ScanValued(const std::string& arg, const std::string& upper, const char* na
 }
 
 // The options that take a value: "--jobs N" on POSIX, "/J:N" on Windows;
-// "--format F" on POSIX; "--exclude GLOB" on both.
+// "--format F" on POSIX; "--exclude GLOB", "--journal FILE" and
+// "--reference DIR" on both.
 bool ScanValuedOption(const std::string& arg, const std::string& upper, Scan& scan, bool longOptions) {
   if (scan.pending != Pending::None) {
     TakeValue(scan.pending, arg, scan.options);
     scan.pending = Pending::None;
     return true;
   }
-  if (ScanValued(arg, upper, "--EXCLUDE", Pending::Exclude, scan)) return true;
+  if (ScanValued(arg, upper, "--EXCLUDE", Pending::Exclude, scan) ||
+      ScanValued(arg, upper, "--JOURNAL", Pending::Journal, scan) ||
+      ScanValued(arg, upper, "--REFERENCE", Pending::Reference, scan))
+    return true;
   if (!longOptions) {
     if (upper.rfind("/J:", 0) != 0) return false;
     TakeJobs(arg.substr(3), scan.options);
@@ -108,6 +114,10 @@ bool ScanFlag(const std::string& arg, Scan& scan, bool longOptions) {
   // The one long option Windows takes too, where the root of the drive that
   // holds the system is refused as "/" is on POSIX.
   if (upper == "--NO-PRESERVE-ROOT") return o.NoPreserveRoot = true;
+  // The journal's words, taken on both systems: a run's times can be got back.
+  if (upper == "--NO-JOURNAL") return o.NoJournal = true;
+  if (upper == "--UNDO") return o.Undo = true;
+  if (upper == "--JOURNAL-LIST") return o.JournalList = true;
   if (!longOptions) return false;
   if (upper == "--ONE-FILE-SYSTEM") return o.OneFileSystem = true;
   if (upper == "--QUIET") return o.Quiet = true;
@@ -160,6 +170,8 @@ void RefuseMissingValue(Scan& scan) {
   if (scan.pending == Pending::Jobs && !o.BadJobs) o.BadJobs = "";
   if (scan.pending == Pending::Format) Refuse(o, "--format", "a format is missing: iso or epoch");
   if (scan.pending == Pending::Exclude) Refuse(o, "--exclude", "a pattern is missing");
+  if (scan.pending == Pending::Journal) Refuse(o, "--journal", "a file is missing");
+  if (scan.pending == Pending::Reference) Refuse(o, "--reference", "a directory is missing");
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ struct Options {
   std::optional<std::string> BadJobs;  // a thread count that is none, or "" when it is missing
   std::optional<RefusedWord> Refused;  // the first word that makes the command line unusable
   std::vector<std::string> Ignored;    // "/" words that are no option, passed over (Windows)
+  // The journal: the file it goes to (none: a new one in the state folder),
+  // none at all, an undo (the directory argument names the journal; none:
+  // the newest), the list of runs on record.
+  std::optional<std::string> JournalPath;
+  bool NoJournal = false;
+  bool Undo = false;
+  bool JournalList = false;
+  std::optional<std::string> Reference;  // --reference: the twin tree times come from
 };
 
 // More threads than this only wait on each other.

@@ -22,12 +22,19 @@ void ListPrinter::NotSet(const std::string& path, std::uint32_t code, const std:
   err_.Report(path, reason);
 }
 
-void ListPrinter::Set(const std::string& path, const TMoment& time, bool unchanged) {
+std::string ListPrinter::TimeText(const TMoment& time) const {
+  if (!time.HasDate()) return "-";
   const TStamp local = DosDateToStamp(time.Local);
   std::string text = FormatPicture(datePicture_, local, settings_) + " " +
                      FormatPicture(settings_.LongTimeFormat, local, settings_);
   if (time.Repeated) text += " " + OffsetText(time);
-  WriteLine(text, unchanged ? "=" : "", path);
+  return text;
+}
+
+void ListPrinter::Set(const std::string& path, const TMoment& time, bool unchanged, const TMoment& before) {
+  // What a changed directory loses stands beside what it gets.
+  if (unchanged) return WriteLine(TimeText(time), "=", path);
+  WriteLine(TimeText(time) + "  was " + TimeText(before), "", path);
 }
 
 void ListPrinter::WriteLine(const std::string& head, std::string_view marker, const std::string& path) {

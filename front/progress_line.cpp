@@ -36,11 +36,11 @@ void ProgressLine::Entering(const std::string& path) {
   MaybeDraw(path);
 }
 
-void ProgressLine::Set(const std::string& path, const TMoment& time, bool unchanged) {
+void ProgressLine::Set(const std::string& path, const TMoment& time, bool unchanged, const TMoment& before) {
   ++done_;
   // A listing's line goes where the progress line stood; the run writes none.
   if (printer_.ListsEachDirectory()) Erase();
-  printer_.Set(path, time, unchanged);
+  printer_.Set(path, time, unchanged, before);
   MaybeDraw(path);
 }
 

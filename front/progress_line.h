@@ -33,7 +33,7 @@ class ProgressLine : public Reporter {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void Entering(const std::string& path) override;
-  void Set(const std::string& path, const TMoment& time, bool unchanged) override;
+  void Set(const std::string& path, const TMoment& time, bool unchanged, const TMoment& before) override;
   void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
   void Unreachable(const std::string& path, const std::string& reason) override;
   bool ListsEachDirectory() const override { return printer_.ListsEachDirectory(); }

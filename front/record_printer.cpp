@@ -29,16 +29,18 @@ std::string IsoTimeText(const TMoment& time) {
 }
 
 std::string RecordPrinter::TimeField(const TMoment& time) const {
-  if (format_ == ListFormat::Epoch) return std::to_string(time.Exact.Seconds);
+  // A time that was never read (none, at 1970's first instant) is none.
+  if (format_ == ListFormat::Epoch)
+    return time.HasDate() || time.Exact != TInstant{} ? std::to_string(time.Exact.Seconds) : "-";
   return IsoTimeText(time);
 }
 
-void RecordPrinter::Set(const std::string& path, const TMoment& time, bool unchanged) {
-  WriteRecord({TimeField(time), unchanged ? "=" : "+"}, path);
+void RecordPrinter::Set(const std::string& path, const TMoment& time, bool unchanged, const TMoment& before) {
+  WriteRecord({TimeField(time), unchanged ? "=" : "+", TimeField(before)}, path);
 }
 
 void RecordPrinter::NotSet(const std::string& path, std::uint32_t code, const std::string& reason) {
-  WriteRecord({"-", "E" + std::to_string(code)}, path);
+  WriteRecord({"-", "E" + std::to_string(code), "-"}, path);
   err_.Report(path, reason);
 }
 

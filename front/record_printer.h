@@ -29,7 +29,7 @@ class RecordPrinter : public RunPrinter {
  public:
   RecordPrinter(Console& console, Diagnostics& errors, ListFormat format, bool nullEnded)
       : RunPrinter(console, errors), format_(format), nullEnded_(nullEnded) {}
-  void Set(const std::string& path, const TMoment& time, bool unchanged) override;
+  void Set(const std::string& path, const TMoment& time, bool unchanged, const TMoment& before) override;
   void NotSet(const std::string& path, std::uint32_t code, const std::string& reason) override;
   bool ListsEachDirectory() const override { return true; }
   bool Stopped() const override { return con_.ReaderGone(); }

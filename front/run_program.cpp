@@ -8,6 +8,8 @@
 #include "front/invalid_stamp.h"
 #include "front/options.h"
 #include "front/posix_help.h"
+#include "front/run_journal.h"
+#include "front/undo.h"
 #include "front/usage_screen.h"
 #include "front/walk.h"
 #include "text/escaped_name.h"
@@ -47,6 +49,22 @@ std::optional<TMoment> ChosenMoment(ProgramHost& host, const Options& options, s
 int RefusedCommandLine(ProgramHost& host, const Options& options, Diagnostics& diagnostics) {
   if (options.Refused) {
     diagnostics.Report(options.Refused->Word, options.Refused->Reason);
+    return kExitUnusable;
+  }
+  if (options.JournalPath && options.NoJournal) {
+    diagnostics.Report("--journal", "and --no-journal ask for opposites");
+    return kExitUnusable;
+  }
+  if ((options.Undo || options.JournalList) &&
+      (!options.StampText.empty() || options.Recurse || options.UseCurrentTime || options.ReadPiped ||
+       options.Reference)) {
+    diagnostics.Report(options.Undo ? "--undo" : "--journal-list",
+                       "takes no time, /S, /T, /P or --reference: the journal says what was set");
+    return kExitUnusable;
+  }
+  if (options.Undo || options.JournalList) return kExitDone;
+  if (options.Reference && (!options.StampText.empty() || options.UseCurrentTime || options.ReadPiped)) {
+    diagnostics.Report("--reference", "gives each directory its twin's time: no other time goes with it");
     return kExitUnusable;
   }
   if (options.DirectoryArg.empty()) {
@@ -112,6 +130,24 @@ bool RefusedAsRoot(const NamedTree& tree, const Options& options, Diagnostics& d
   return true;
 }
 
+// The walk, with its journal made first where the run keeps one: a journal
+// that cannot be made sets nothing. The journal ends with the run's status.
+int JournaledWalk(ProgramHost& host, NamedTree& tree, const Options& options,
+                  const std::optional<TMoment>& given, Diagnostics& diagnostics) {
+  RunJournal journal;
+  const JournalOpened opened = OpenRunJournal(host, options, options.DirectoryArg, host.Clock().Exact,
+                                              tree.Disk(), diagnostics, journal);
+  if (opened == JournalOpened::Failed) return kExitFailed;
+  try {
+    WalkWithPrinter(host, tree, options, given, diagnostics, journal);
+  } catch (const WalkLimitReached& limit) {
+    diagnostics.Report(limit.Path(), limit.Reason());
+  }
+  const int status = diagnostics.AnyFailure() ? kExitFailed : kExitDone;
+  EndRunJournal(host, journal, status, tree.Disk(), diagnostics);
+  return diagnostics.AnyFailure() ? kExitFailed : status;
+}
+
 }  // namespace
 
 int RunProgram(ProgramHost& host) {
@@ -124,6 +160,8 @@ int RunProgram(ProgramHost& host) {
   Diagnostics diagnostics(host.ErrorLine);
   if (const int refused = RefusedCommandLine(host, options, diagnostics); refused != kExitDone)
     return refused;
+  if (options.JournalList) return ListJournals(host, diagnostics);
+  if (options.Undo) return RunUndo(host, options, diagnostics);
   // What is checked is what is walked: the directory is opened once, and a
   // name that comes to mean another directory later changes nothing.
   const std::unique_ptr<NamedTree> tree = host.OpenNamed(options.DirectoryArg);
@@ -132,18 +170,14 @@ int RunProgram(ProgramHost& host) {
   try {
     const std::optional<TMoment> moment = ChosenMoment(host, options, stampText);
     if (RefusedAsDirectory(host, options, moment)) return kExitUnusable;
-    WalkWithPrinter(host, *tree, options, moment, diagnostics);
+    return JournaledWalk(host, *tree, options, moment, diagnostics);
   } catch (const EConvertError& refused) {
     ReportInvalidStamp(host.Con, host.ErrorLine, host.Settings, stampText, refused.what(), host.LongOptions);
     return kExitUnusable;
-  } catch (const WalkLimitReached& limit) {
-    diagnostics.Report(limit.Path(), limit.Reason());
-    return kExitFailed;
   } catch (const UnreadableInput& input) {
     diagnostics.Report("standard input", tree->Disk().ErrorText(input.code));
     return kExitUnusable;
   }
-  return diagnostics.AnyFailure() ? kExitFailed : kExitDone;
 }
 
 }  // namespace velmaron

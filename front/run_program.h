@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct ProgramHost {
   bool NamesIgnoreCase = false;
   // Standard error for the progress line; no Write when it is no terminal.
   ProgressTerminal Progress{};
+  // The folder the journals of runs are kept in (JournalFolder on a real
+  // system), nothing where the user has none; unset, runs keep no journal
+  // unless --journal names one.
+  std::function<std::optional<std::string>()> StateFolder = nullptr;
 };
 
 // The exit statuses: a script tells a run that did its job from one that did not.

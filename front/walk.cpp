@@ -7,8 +7,10 @@
 #include "engine/parallel_walk.h"
 #include "engine/preview_disk.h"
 #include "engine/touch.h"
+#include "front/journal_reporter.h"
 #include "front/printers.h"
 #include "front/record_printer.h"
+#include "front/reference_tree.h"
 #include "platform/run_with_stack.h"
 #include "text/name_pattern.h"
 
@@ -38,7 +40,7 @@ NameTest LeftOutNames(const Options& options, bool ignoreCase) {
 // The walk on the named tree's disks, or, for a listing, on previews of them
 // that write nothing; where names are left out, each listing leaves them out.
 void Walk(ProgramHost& host, NamedTree& tree, const Options& options, const std::optional<TMoment>& given,
-          Reporter& out) {
+          Reporter& out, const TwinTimes* twins) {
   const NameTest leftOut = LeftOutNames(options, host.NamesIgnoreCase);
   const bool leaving = !options.Excluded.empty();
   const auto wrapped = [&](std::unique_ptr<DiskInterface> real) -> std::unique_ptr<DiskInterface> {
@@ -53,20 +55,21 @@ void Walk(ProgramHost& host, NamedTree& tree, const Options& options, const std:
   if (options.ListOnly) preview.emplace(source);
   DiskInterface& disk = preview ? static_cast<DiskInterface&>(*preview) : source;
   if (!options.Recurse) {
-    TouchDirectory(disk, out, options.DirectoryArg, false, options.UseNewest, given);
+    TouchDirectory(disk, out, options.DirectoryArg, false, options.UseNewest, given, twins);
     return;
   }
   // Only a walk of the tree asks how many threads suit it: the platform may
   // time a few answers of the disk to tell.
   const std::size_t jobs = options.Jobs ? *options.Jobs : tree.WalkThreads();
   const WorkerDiskMaker workerDisk = [&](std::size_t workers) { return wrapped(tree.WorkerDisk(workers)); };
-  TouchTreeInParallel(disk, workerDisk, jobs, out, options.DirectoryArg, options.UseNewest, given);
+  TouchTreeInParallel(disk, workerDisk, jobs, out, options.DirectoryArg, options.UseNewest, given, twins);
 }
 
 }  // namespace
 
 void WalkWithPrinter(ProgramHost& host, NamedTree& tree, const Options& options,
-                     const std::optional<TMoment>& given, Diagnostics& diagnostics) {
+                     const std::optional<TMoment>& given, Diagnostics& diagnostics,
+                     const RunJournal& journal) {
   RunPrinter run(host.Con, diagnostics);
   ListPrinter list(host.Con, diagnostics, host.Settings);
   // -0 alone asks for records too: a NUL ends no line of the listing.
@@ -77,10 +80,18 @@ void WalkWithPrinter(ProgramHost& host, NamedTree& tree, const Options& options,
   if (options.ListOnly) printer = format == ListFormat::Plain ? static_cast<Reporter*>(&list) : &records;
   std::optional<ProgressLine> progress;
   if (host.Progress.Write && !options.Quiet) progress.emplace(*printer, host.Progress);
-  Reporter& out = progress ? static_cast<Reporter&>(*progress) : *printer;
+  Reporter& shown = progress ? static_cast<Reporter&>(*progress) : *printer;
+  std::optional<JournalReporter> journaled;
+  if (journal.Writer) journaled.emplace(shown, *journal.Writer, journal.Path, tree.Disk());
+  Reporter& out = journaled ? static_cast<Reporter&>(*journaled) : shown;
   if (options.OneFileSystem) tree.StayOnFileSystem();
-  const std::uint32_t noStack =
-      RunWithStack(kWalkStackBytes, kLeastWalkStackBytes, [&] { Walk(host, tree, options, given, out); });
+  // The twin tree is opened once, before the walk, and only read.
+  std::optional<ReferenceTree> twins;
+  if (options.Reference)
+    twins.emplace(options.DirectoryArg, *options.Reference, host.OpenNamed(*options.Reference));
+  const std::uint32_t noStack = RunWithStack(kWalkStackBytes, kLeastWalkStackBytes, [&] {
+    Walk(host, tree, options, given, out, twins ? &*twins : nullptr);
+  });
   if (noStack != 0) {
     diagnostics.Report(options.DirectoryArg, "no stack for the walk: " + tree.Disk().ErrorText(noStack));
   }

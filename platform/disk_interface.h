@@ -127,6 +127,10 @@ class OpenedDirectory {
   virtual std::uint32_t ForeseenRefusal(const TMoment& moment) = 0;
   // 0 and its last-write time and identity, else the error that kept them.
   virtual std::uint32_t ReadState(DirectoryState& state) = 0;
+  // Gives back a last-write time ReadState read, to the nanosecond the file
+  // system keeps, with no rounding and no window of years (an undo): 0, else
+  // the error code.
+  virtual std::uint32_t RestoreLastWriteTime(const TInstant& time) = 0;
 };
 
 // The error of a named path that is neither a directory nor a plain file (a

@@ -37,4 +37,11 @@ inline FILETIME FileTimeOfSeconds(std::int64_t seconds) {
   return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
 }
 
+// The file time of an instant, to the 100 nanoseconds a file time counts.
+inline FILETIME FileTimeOfInstant(const TInstant& instant) {
+  const auto ticks = static_cast<std::uint64_t>(
+      (instant.Seconds + kSecondsFrom1601To1970) * kFileTimeTicksPerSecond + instant.Nanoseconds / 100);
+  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+
 }  // namespace velmaron

@@ -25,6 +25,18 @@ if RUNNER and WINDOWS:
     atexit.register(wine_prefix.report)
 TZ = "Europe/Berlin"
 
+# Every run that sets times keeps a journal in the user's state folder: the
+# tests' runs, the ones started here without run() too, keep theirs in a
+# folder of the suite's own, never in the real one. Wine gives the Windows
+# program the LOCALAPPDATA of its prefix, the suite's private one, whatever
+# is set here.
+_SUITE_STATE = tempfile.mkdtemp(prefix="velmaron-state-")
+os.chmod(_SUITE_STATE, 0o1777)
+os.environ["XDG_STATE_HOME"] = _SUITE_STATE
+if WINDOWS:
+    os.environ["LOCALAPPDATA"] = "Z:" + _SUITE_STATE.replace("/", "\\")
+atexit.register(shutil.rmtree, _SUITE_STATE, True)
+
 # How the program ends a line on standard output and standard error: as the
 # system's text lines end.
 EOL = b"\r\n" if WINDOWS else b"\n"
@@ -137,12 +149,48 @@ class Result:
         self.err = completed.stderr
 
 
+def listed_path(line):
+    """The path of a line of /L: after the time, and after "was" and the time
+    the directory has where it would change."""
+    rest = line.split(b"  ", 1)[1]
+    return rest.split(b"  ", 1)[1] if rest.startswith(b"was ") else rest
+
+
+def without_old_times(out):
+    """A listing of /L with the times the directories have left out, as
+    "time  path" lines, for the tests about what the new times are."""
+    lines = out.split(EOL)
+    for i, line in enumerate(lines):
+        head, gap, rest = line.partition(b"  ")
+        if gap and rest.startswith(b"was "):
+            lines[i] = head + b"  " + rest.split(b"  ", 1)[1]
+    return EOL.join(lines)
+
+
+def state_environment(state):
+    """The variables that make `state` the user's state folder, on either system."""
+    env = {"XDG_STATE_HOME": state}
+    if WINDOWS:
+        env["LOCALAPPDATA"] = "Z:" + state.replace("/", "\\")
+    return env
+
+
 def run(args, stdin=b"", locale="de_DE.UTF-8", cwd=None, shell_prefix=None, timeout=120, wrapper=(),
-        **popen):
+        state=None, **popen):
     """Runs the program with the arguments under a fixed TZ and LC_ALL, behind
     a wrapper command (another user, a mount namespace) when one is given;
-    popen: more of subprocess.run's arguments (pass_fds, preexec_fn)."""
-    env = dict(os.environ, TZ=TZ, LC_ALL=locale)
+    state: the folder that stands for the user's state folder (its journals),
+    else a fresh one for this run alone, which any user a wrapper runs the
+    program as may write; popen: more of subprocess.run's arguments (pass_fds,
+    preexec_fn)."""
+    if state is None:
+        state = tempfile.mkdtemp(prefix="velmaron-state-")
+        os.chmod(state, 0o1777)
+        try:
+            return run(args, stdin, locale, cwd, shell_prefix, timeout, wrapper, state, **popen)
+        finally:
+            shutil.rmtree(state, True)
+    env = dict(os.environ, TZ=TZ, LC_ALL=locale, **state_environment(state))
     command = RUNNER + [BIN] + [str(a) for a in args]
     if shell_prefix:
         command = ["bash", "-c", shell_prefix + ' exec "$@"', "velmaron"] + command

@@ -130,7 +130,8 @@ class LongOptionsAndTheirEnd(TreeCase):
 
     def test_listed_lines_feed_a_shell_read_loop(self):
         self.make(["a/", "a/b c/", "a/b c/f", "a/x/", "a/x/f"], {"a/": OLD})
-        script = 'set -e; "$0" a /S /L | while read -r day time path; do stat -c %n -- "$path"; done'
+        script = ('set -e; "$0" a /S /L | while read -r day time was oldday oldtime path; do'
+                  ' stat -c %n -- "$path"; done')
         done = subprocess.run(["bash", "-c", script, os.environ["VELMARON_BIN"]], cwd=self.root,
                               capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=60)
         self.assertEqual((done.returncode, done.stderr), (0, b""))

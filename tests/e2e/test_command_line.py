@@ -8,7 +8,8 @@ import subprocess
 import unittest
 from datetime import datetime
 
-from harness import BIN, EOL, RUNNER, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime
+from harness import (BIN, EOL, RUNNER, WINDOWS, TreeCase, arg_path, listed_path, local, mtime, run,
+                     set_mtime)
 
 OLD = local(2020, 1, 1, 0, 0, 0)
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -108,7 +109,9 @@ class ListedRecords(TreeCase):
         script = r'''
 "$0" t /S /L -0 --format=epoch | while IFS= read -r -d '' record; do
   time=${record%% *} rest=${record#* }
-  mark=${rest%% *} path=${rest#* }
+  mark=${rest%% *} rest=${rest#* }
+  old=${rest%% *} path=${rest#* }
+  [ "$old" -gt 0 ] || { echo "no time it has: $old" >&2; exit 1; }
   [ -d "$path" ] || { echo "no directory: $path" >&2; exit 1; }
   printf '%s %s %s\0' "$time" "$mark" "$path"
 done'''
@@ -134,10 +137,11 @@ done'''
         self.assertEqual((r.code, r.err), (0, b""))
         lines = r.out.decode().splitlines()
         self.assertEqual(len(lines), len(self.NAMES) + 1)
-        self.assertIn("2001-03-04T05:06:08+01:00 + t", lines)
-        self.assertIn("2002-03-04T05:06:08+01:00 + t/with blank", lines)
-        self.assertIn("2003-03-04T05:06:08+01:00 + $'t/new\\nline'", lines)
-        self.assertIn("2001-03-04T05:06:08+01:00 = t/plain", lines)
+        had = "2020-01-01T00:00:00+01:00"
+        self.assertIn("2001-03-04T05:06:08+01:00 + %s t" % had, lines)
+        self.assertIn("2002-03-04T05:06:08+01:00 + %s t/with blank" % had, lines)
+        self.assertIn("2003-03-04T05:06:08+01:00 + %s $'t/new\\nline'" % had, lines)
+        self.assertIn("2001-03-04T05:06:08+01:00 = 2001-03-04T05:06:08+01:00 t/plain", lines)
         for line in lines:
             stamp = line.split(" ")[0]
             self.assertEqual(datetime.fromisoformat(stamp).timestamp() % 2, 0, line)
@@ -175,7 +179,7 @@ class Exclusions(TreeCase):
             with self.subTest(jobs=jobs):
                 r = run([top.decode(), "/S", "/L", "/N", "--exclude", "@eaDir", jobs], cwd=self.root)
                 self.assertEqual((r.code, r.err), (0, b""))
-                paths = [line.split(b"  ", 1)[1] for line in r.out.split(EOL)[:-1]]
+                paths = [listed_path(line) for line in r.out.split(EOL)[:-1]]
                 self.assertEqual(paths, [top + b"sub" + separator.encode() + b"deeper" + separator.encode() + b"d",
                                          top + b"sub" + separator.encode() + b"deeper", top + b"sub", top])
 

@@ -23,7 +23,8 @@ BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 
 # Each once, in upper case: the program reads any case.
 OPTIONS = ["/S", "/T", "/N", "/P", "/L", "/?", "--help", "--version", "--exclude", "--format", "--null",
-           "--one-file-system", "--no-preserve-root", "--quiet", "--jobs"]
+           "--one-file-system", "--no-preserve-root", "--quiet", "--jobs", "--journal", "--no-journal", "--undo",
+           "--journal-list", "--reference"]
 
 # Loads the completion as bash-completion would, finds the function it
 # registered for velmaron and calls it on the line, the last word being

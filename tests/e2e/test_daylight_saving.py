@@ -7,7 +7,7 @@ import time
 import unittest
 from datetime import datetime, timezone
 
-from harness import EOL, WINDOWS, TreeCase, arg_path, mtime, run
+from harness import EOL, WINDOWS, TreeCase, arg_path, mtime, run, without_old_times
 
 BERLIN = "Europe/Berlin"
 SYDNEY = "Australia/Sydney"
@@ -79,7 +79,7 @@ class RepeatedAndSkippedHours(TreeCase):
         for zone, text, expected, listed in cases:
             with self.subTest(zone=zone, text=text):
                 r = run_in(zone, [d, text, "/L"])
-                self.assertEqual((r.code, r.out), (0, ("%s  %s" % (listed, d)).encode() + EOL))
+                self.assertEqual((r.code, without_old_times(r.out)), (0, ("%s  %s" % (listed, d)).encode() + EOL))
                 r = run_in(zone, [d, text])
                 self.assertEqual((r.code, r.out), (0, b""))
                 self.assertEqual(mtime(self.path("d")), expected)

@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from harness import EOL, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage
+from harness import EOL, WINDOWS, TreeCase, arg_path, local, mtime, run, set_mtime, usage, without_old_times
 
 GERMAN_HINT = "DD.MM.YYYY HH:NN:SS"
 OLD = local(2020, 1, 1)
@@ -69,7 +69,7 @@ class NamesWithFormatControls(TreeCase):
         for name, escaped in names.items():
             with self.subTest(name=name):
                 line = b"01.06.2009 12:00:00  $'" + os.fsencode(self.root) + b"/" + escaped + b"'" + EOL
-                self.assertIn(line, r.out)
+                self.assertIn(line, without_old_times(r.out))
                 self.assertNotIn(name.encode(), r.out)
 
 

@@ -13,7 +13,7 @@ import termios
 import time
 import unittest
 
-from harness import BIN, EOL, RUNNER, TZ, WINDOWS, TreeCase, local, mtime, run, set_mtime
+from harness import BIN, EOL, RUNNER, TZ, WINDOWS, TreeCase, local, mtime, run, set_mtime, without_old_times
 
 OLD = local(2001, 1, 1)
 FILE_TIME = local(2003, 3, 3)
@@ -46,7 +46,7 @@ class NamesThatAreNoText(TreeCase):
         shown = {os.path.join(b"t", n): e for n, e in names}
         r = run(["t", "/S", "/L"], cwd=self.root)
         self.assertEqual(r.code, 1)
-        lines = r.out.split(EOL)
+        lines = without_old_times(r.out).split(EOL)
         self.assertEqual(lines.pop(), b"")
         expected = {b"03.03.2003 00:00:00  " + e for n, e in shown.items() if b"/empty-" not in n}
         expected |= {b"Error 22  " + e for n, e in shown.items() if b"/empty-" in n}
@@ -67,7 +67,8 @@ class NamesThatAreNoText(TreeCase):
 
     def test_the_unchanged_mark_and_a_name_that_begins_with_it(self):
         self.make(["=old/f"], {"=old/f": FILE_TIME, "=old/": OLD})
-        cases = [(b"03.03.2003 00:00:00  $'=old'" + EOL, False), (b"03.03.2003 00:00:00  =$'=old'" + EOL, True)]
+        cases = [(b"03.03.2003 00:00:00  was 01.01.2001 00:00:00  $'=old'" + EOL, False),
+                 (b"03.03.2003 00:00:00  =$'=old'" + EOL, True)]
         for listing, after_run in cases:
             if after_run:
                 self.assertEqual(run(["=old", "/S"], cwd=self.root).code, 0)

@@ -64,7 +64,8 @@ class OwnTextOfEachLocale(TreeCase):
 
     def test_markers_are_read_in_the_character_set_of_lc_time(self):
         self.make(["d/"], {"d/": OLD})
-        env = {"LC_TIME": "el_GR.UTF-8", "TZ": TZ, "PATH": os.environ.get("PATH", "")}
+        env = {"LC_TIME": "el_GR.UTF-8", "TZ": TZ, "PATH": os.environ.get("PATH", ""),
+               "XDG_STATE_HOME": os.environ["XDG_STATE_HOME"]}
         completed = subprocess.run([BIN, arg_path(self.path("d")), "04/03/2007 01:44:56 Μμ"], env=env,
                                    capture_output=True)
         self.assertEqual((completed.returncode, completed.stdout, completed.stderr), (0, b"", b""))

@@ -9,7 +9,8 @@ from harness import EOL, WINDOWS, TreeCase, local, mtime, run, set_mtime
 
 OLD = local(2020, 1, 1, 0, 0, 0)
 NO_TIME = "no visible entry to take a time from; time kept"
-LINE = re.compile(rb"^(Error \d+|\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)  (=?)(.*)$")
+LINE = re.compile(rb"^(Error \d+|\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)  (?:was .*?  )?(=?)(.*)$")
+WAS = "  was 01.01.2020 00:00:00"
 
 # Every folder carries a copy's date; "b" gets its time from a grandchild,
 # "empty" has none to take, ".hid" is hidden and not entered.
@@ -93,10 +94,11 @@ class ListOnly(TreeCase):
         self.assertEqual(r.code, 1)
         self.assertStderr(r.err, [(self.root + "/empty", NO_TIME)])
         lines = r.out.split(EOL)
-        expected = [b"", ("09.09.2009 09:09:08  {0}/a".format(self.root)).encode()] + [
+        # Each directory that would change shows the time it has beside its new one.
+        expected = [b"", ("09.09.2009 09:09:08" + WAS + "  {0}/a".format(self.root)).encode()] + [
             line.format(self.root).encode() for line in
-            ["03.02.2001 04:05:06  {0}/b/deep", "03.02.2001 04:05:06  {0}/b", "Error 22  {0}/empty",
-             "03.02.2001 04:05:06  {0}"]]
+            ["03.02.2001 04:05:06" + WAS + "  {0}/b/deep", "03.02.2001 04:05:06" + WAS + "  {0}/b",
+             "Error 22  {0}/empty", "03.02.2001 04:05:06" + WAS + "  {0}"]]
         self.assertEqual(sorted(lines), sorted(expected))
         order = [lines.index(e) for e in expected[2:] if b"Error" not in e]
         self.assertEqual(order, sorted(order))
@@ -113,7 +115,8 @@ class ListOnly(TreeCase):
             with self.subTest(locale=locale, typed=typed):
                 set_mtime(self.path("d"), OLD)
                 listed = run([self.path("d"), "/L", typed], locale=locale)
-                self.assertEqual((listed.code, listed.out), (0, shown + b"  " + self.path("d").encode() + EOL))
+                self.assertEqual((listed.code, listed.out),
+                                 (0, shown + b"  was 01/01/2020 00:00:00  " + self.path("d").encode() + EOL))
                 self.assertEqual(run([self.path("d"), typed], locale=locale).code, 0)
                 self.assertEqual(mtime(self.path("d")), expected)
 

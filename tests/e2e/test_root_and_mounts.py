@@ -9,7 +9,8 @@ import shutil
 import subprocess
 import unittest
 
-from harness import BIN, EOL, RUNNER, WINDOWS, TreeCase, can_run, local, make_chain, mtime, run, set_mtime
+from harness import (BIN, EOL, RUNNER, WINDOWS, TreeCase, can_run, listed_path, local, make_chain, mtime, run,
+                     set_mtime)
 
 OLD = local(2001, 1, 1)
 # An instant, so that it means the same inside a chroot without time zones.
@@ -131,7 +132,7 @@ class OneFileSystem(TreeCase):
                     self.assertEqual(r.out, b"")
                 else:
                     # In the order of the directories' listing, each after what it holds.
-                    self.assertEqual(sorted(line.split(b"  ", 1)[1].decode() for line in r.out.split(EOL)[:-1]),
+                    self.assertEqual(sorted(listed_path(line).decode() for line in r.out.split(EOL)[:-1]),
                                      sorted(listed))
 
 

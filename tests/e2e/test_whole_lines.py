@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path
+from harness import BIN, RUNNER, TZ, WINDOWS, TreeCase, arg_path, listed_path
 
 TRIALS = 100
 DIRECTORIES = 3000
@@ -45,7 +45,7 @@ class SignalDuringListing(TreeCase):
             # Each line is "date time  path" or, for an empty folder,
             # "Error 22  path", the path one of the tree's.
             for line in data.splitlines():
-                self.assertTrue(os.path.isdir(line.split(b"  ", 1)[1]), line)
+                self.assertTrue(os.path.isdir(listed_path(line)), line)
         self.assertEqual(torn, [])
 
 

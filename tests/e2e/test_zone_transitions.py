@@ -122,7 +122,7 @@ class AcrossEveryKindOfChange(TreeCase):
                     self.assertTrue(clock <= mtime(self.path("d")) <= clock + 10, (clock, mtime(self.path("d"))))
 
 
-LINE = re.compile(r"^(\d\d)\.(\d\d)\.(\d{4}) (\d\d):(\d\d):(\d\d)( [+-]\d{4})?  (=?)(.*)$")
+LINE = re.compile(r"^(\d\d)\.(\d\d)\.(\d{4}) (\d\d):(\d\d):(\d\d)( [+-]\d{4})?(?:  was .*?)?  (=?)(.*)$")
 
 
 def instant_of(match, zone):
@@ -195,7 +195,8 @@ class PreviewThenRun(TreeCase):
                         text = line[:line.index("  ")]
                         self.assertEqual(texts.setdefault(text, instant), instant, line)
                     again = run_in(zone, [tree, "/S", "/L"] + options).out.decode().split(EOL.decode())[:-1]
-                    in_place = [re.sub(r"  =?", "  =", line, count=1) for line in lines]
+                    # Each now holds its time: marked, without the time it had.
+                    in_place = [re.sub(r"  (was .*?  )?=?", "  =", line, count=1) for line in lines]
                     self.assertEqual(again, in_place)
 
 

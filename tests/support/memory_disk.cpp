@@ -134,6 +134,16 @@ class MemoryDisk::MemoryDirectory final : public OpenedDirectory {
     const auto error = disk_.foreseenErrors_.find(path_);
     return error != disk_.foreseenErrors_.end() ? error->second : 0;
   }
+  // The memory disk is UTC: an instant given back is a moment at offset 0.
+  std::uint32_t RestoreLastWriteTime(const TInstant& time) override {
+    if (const auto error = disk_.setErrors_.find(path_); error != disk_.setErrors_.end())
+      return error->second;
+    Node& node = disk_.nodes_.at(path_);
+    node.moment = MomentAt(time, 0, false);
+    node.time = node.moment->Local;
+    disk_.setLog_.push_back(path_ + "<" + std::to_string(time.Seconds));
+    return 0;
+  }
   std::uint32_t ReadState(DirectoryState& state) override {
     state.LastWrite = disk_.MomentOf(path_);
     const std::uint64_t id = disk_.nodes_.at(path_).id;

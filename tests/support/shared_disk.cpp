@@ -64,6 +64,9 @@ class SharedDisk::SharedDirectory final : public OpenedDirectory {
   std::uint32_t ForeseenRefusal(const TMoment& moment) override {
     return disk_.Alone([&] { return opened_->ForeseenRefusal(moment); });
   }
+  std::uint32_t RestoreLastWriteTime(const TInstant& time) override {
+    return disk_.Alone([&] { return opened_->RestoreLastWriteTime(time); });
+  }
   std::uint32_t ReadState(DirectoryState& state) override {
     return disk_.Alone([&] { return opened_->ReadState(state); });
   }

@@ -47,7 +47,8 @@ struct World {
 
   int Run(std::vector<std::string> args, bool posix = true) {
     console = RecordingConsole();
-    ProgramHost host{std::move(args), testing::GermanLike(), testing::ClockAt(2012, 6, 15), console, disk.Opener()};
+    ProgramHost host{std::move(args), testing::GermanLike(), testing::ClockAt(2012, 6, 15), console,
+                     disk.Opener()};
     host.LongOptions = posix;
     host.IsPathArgument = [](const std::string& arg) { return arg.find('/', 1) != std::string::npos; };
     // The platform's own answer on POSIX; Windows never asks.
@@ -164,7 +165,7 @@ TEST(CommandLine, ExcludedNamesCountAsHidden) {
   }
 }
 
-// The records of /L: the time, the mark and the path, each record a line or
+// The records of /L: the time, the mark, the time replaced and the path, each record a line or
 // NUL-ended with the path as it is.
 TEST(CommandLine, ListedRecordsHaveFixedFields) {
   struct Case {
@@ -172,17 +173,18 @@ TEST(CommandLine, ListedRecordsHaveFixedFields) {
     std::string Output;
   };
   const std::string newTime = "2005-01-01T00:00:00+00:00";
+  const std::string oldTime = "2020-01-01T00:00:00+00:00";
   const Case cases[] = {
       {.Args = {"photos", "/L", "/N", "--format=iso", "--exclude", "Thumbs.db", "--exclude", "@eaDir"},
-       .Output = newTime + " + photos\r\n"},
+       .Output = newTime + " + " + oldTime + " photos\r\n"},
       {.Args = {"photos", "/L", "/N", "--format", "EPOCH", "--exclude", "[T@]*"},
-       .Output = "1104537600 + photos\r\n"},
+       .Output = "1104537600 + 1577836800 photos\r\n"},
       {.Args = {"photos", "/L", "-0", "/N", "/S", "--exclude", "Thumbs.db"},
-       .Output = "2012-06-01T00:00:00+00:00 + photos/@eaDir" + std::string(1, '\0') +
-                 "2012-06-01T00:00:00+00:00 + photos" + std::string(1, '\0')},
+       .Output = "2012-06-01T00:00:00+00:00 + " + oldTime + " photos/@eaDir" + std::string(1, '\0') +
+                 "2012-06-01T00:00:00+00:00 + " + oldTime + " photos" + std::string(1, '\0')},
       {.Args = {"photos", "/L", "--null", "--format=epoch", "2020-01-01"},
-       .Output = "1577836800 = photos" + std::string(1, '\0')},
-      {.Args = {"photos", "/L", "--format=iso", "1970-01-01"}, .Output = "- E87 photos\r\n"},
+       .Output = "1577836800 = 1577836800 photos" + std::string(1, '\0')},
+      {.Args = {"photos", "/L", "--format=iso", "1970-01-01"}, .Output = "- E87 - photos\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Label(c.Args, true));

@@ -203,13 +203,15 @@ TEST(RunProgram, ArgumentScan) {
        .ErrorLines = {"velmaron: /abs/photos: unknown option, ignored"}},
       {.Args = {"missing", "/S"}, .ExitCode = 1, .ErrorLines = {"velmaron: missing: " + missing}},
       {.Args = {"photos", "/l", "/S"},
-       .Output = "01.01.2001 00:00:00  photos/sub\r\n01.01.2001 00:00:00  photos\r\n"},
+       .Output = "01.01.2001 00:00:00  was 01.01.2004 00:00:00  photos/sub\r\n"
+                 "01.01.2001 00:00:00  was 01.01.2020 00:00:00  photos\r\n"},
       // A listing fails as the run it shows would.
       {.Args = {"photos", "/l", "01.01.1970"},
        .ExitCode = 1,
        .Output = "Error 87  photos\r\n",
        .ErrorLines = {"velmaron: photos: the given time lies outside 1980 to 2107; time kept"}},
-      {.Args = {"/L", "photos", "2007-12-31T13:00:01"}, .Output = "31.12.2007 13:00:00  photos\r\n"},
+      {.Args = {"/L", "photos", "2007-12-31T13:00:01"},
+       .Output = "31.12.2007 13:00:00  was 01.01.2020 00:00:00  photos\r\n"},
       {.Args = {"photos", "2007-12-31 13:00"}, .Photos = given},
   };
   for (const Case& c : cases) {

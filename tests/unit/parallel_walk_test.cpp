@@ -287,7 +287,7 @@ class StalledOutput : public Reporter {
     std::unique_lock<std::mutex> lock(mutex_);
     flowing_.wait(lock, [&] { return released_; });
   }
-  void Set(const std::string&, const TMoment&, bool) override {}
+  void Set(const std::string&, const TMoment&, bool, const TMoment&) override {}
   void NotSet(const std::string&, std::uint32_t, const std::string&) override {}
   void Unreachable(const std::string&, const std::string&) override {}
   bool Stopped() const override { return false; }

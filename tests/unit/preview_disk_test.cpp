@@ -62,7 +62,7 @@ std::string Preview(MemoryDisk& disk, bool newest, const std::optional<TMoment>&
   return console.output;
 }
 
-// path -> date of every "time  path" line, with "=" lines and errors apart.
+// path -> date of every "time  was old  path" line, with "=" lines and errors apart.
 struct Listing {
   std::vector<std::string> order;
   std::map<std::string, std::string> times;
@@ -77,6 +77,8 @@ Listing Parse(const std::string& output) {
     line.pop_back();
     const auto gap = line.find("  ");
     std::string head = line.substr(0, gap), path = line.substr(gap + 2);
+    // A changed directory's line names the time it has before its path.
+    if (path.rfind("was ", 0) == 0) path.erase(0, path.find("  ") + 2);
     if (head.rfind("Error ", 0) == 0) {
       listing.errors.push_back(head + " " + path);
     } else if (path[0] == '=') {
@@ -93,11 +95,11 @@ TEST(PreviewDisk, ListsInTheRunsOrderWithTheTimesEachDirectoryWouldGet) {
   MakeTree(disk);
   std::vector<std::string> errorLines;
   EXPECT_EQ(Preview(disk, false, kFromEntries, &errorLines),
-            "09.09.2009 09:09:08  top/sub2\r\n"
-            "03.02.2001 04:05:06  top/sub/deep\r\n"
-            "03.02.2001 04:05:06  top/sub\r\n"
+            "09.09.2009 09:09:08  was 01.01.2020 00:00:00  top/sub2\r\n"
+            "03.02.2001 04:05:06  was 01.01.2020 00:00:00  top/sub/deep\r\n"
+            "03.02.2001 04:05:06  was 01.01.2020 00:00:00  top/sub\r\n"
             "Error 87  top/empty\r\n"
-            "03.02.2001 04:05:06  top\r\n");
+            "03.02.2001 04:05:06  was 01.01.2020 00:00:00  top\r\n");
   // Standard error tells what the run would fail on, as the run itself would.
   EXPECT_EQ(errorLines, (std::vector<std::string>{
                             "velmaron: top/locked: Access is denied",
@@ -226,17 +228,17 @@ TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
   disk.AddFile("top/a/f", summer);
   disk.AddDir("top/b", Dos(2020, 1, 1));
   disk.AddFile("top/b/f", winter);
-  const std::string listed =
-      "28.10.2007 02:30:00 +0200  top/a\r\n"
-      "28.10.2007 02:30:00 +0100  top/b\r\n"
-      "28.10.2007 02:30:00 +0100  top\r\n";
-  EXPECT_EQ(Preview(disk, true, kFromEntries), listed);
+  EXPECT_EQ(Preview(disk, true, kFromEntries),
+            "28.10.2007 02:30:00 +0200  was 01.01.2020 00:00:00  top/a\r\n"
+            "28.10.2007 02:30:00 +0100  was 01.01.2020 00:00:00  top/b\r\n"
+            "28.10.2007 02:30:00 +0100  was 01.01.2020 00:00:00  top\r\n");
 
   RecordedRun().Touch(disk, "top", true, true, kFromEntries);
   EXPECT_EQ(disk.MomentOf("top").Exact, winter.Exact);
-  std::string again = listed;
-  for (const char* path : {"top/a", "top/b", "top\r"}) again.replace(again.find(path), 0, "=");
-  EXPECT_EQ(Preview(disk, true, kFromEntries), again);
+  EXPECT_EQ(Preview(disk, true, kFromEntries),
+            "28.10.2007 02:30:00 +0200  =top/a\r\n"
+            "28.10.2007 02:30:00 +0100  =top/b\r\n"
+            "28.10.2007 02:30:00 +0100  =top\r\n");
 
   // "top" holds the winter instant: the summer one with the same reading moves it.
   for (const TMoment& given : {summer, winter}) {
@@ -245,8 +247,9 @@ TEST(PreviewDisk, TheRepeatedHourIsListedWithItsOffsetAndComparedByInstant) {
     ListPrinter list(c, e.diagnostics, GermanLike());
     PreviewDisk preview(disk);
     TouchDirectory(preview, list, "top", false, false, given);
-    EXPECT_EQ(c.output, given.Exact == winter.Exact ? "28.10.2007 02:30:00 +0100  =top\r\n"
-                                                    : "28.10.2007 02:30:00 +0200  top\r\n");
+    EXPECT_EQ(c.output, given.Exact == winter.Exact
+                            ? "28.10.2007 02:30:00 +0100  =top\r\n"
+                            : "28.10.2007 02:30:00 +0200  was 28.10.2007 02:30:00 +0100  top\r\n");
   }
 }
 

@@ -16,7 +16,9 @@ using Clock = std::chrono::steady_clock;
 // directory set.
 struct Recorder : Reporter {
   void Entering(const std::string&) override {}
-  void Set(const std::string& path, const TMoment&, bool) override { said.push_back("set " + path); }
+  void Set(const std::string& path, const TMoment&, bool, const TMoment&) override {
+    said.push_back("set " + path);
+  }
   void NotSet(const std::string& path, std::uint32_t code, const std::string&) override {
     said.push_back("not set " + path + " " + std::to_string(code));
   }
@@ -53,7 +55,7 @@ TEST_F(ProgressLineTest, SilentForTheFirstSecondThenAFewTimesASecond) {
   for (const auto& [at, drawn] : steps) {
     SCOPED_TRACE(at.count());
     now = Clock::time_point{} + at;
-    line.Set("top/a", {}, false);
+    line.Set("top/a", {}, false, {});
     draws += drawn;
     EXPECT_EQ(screen.size(), draws);
   }
@@ -76,10 +78,10 @@ TEST_F(ProgressLineTest, ErasedBeforeEveryOtherLineAndAtTheEnd) {
     line.Unreachable("top/b", "gone");
     EXPECT_EQ(screen.size(), 2u);
     now += 1s;
-    line.Set("top/a/longer name", {}, false);
+    line.Set("top/a/longer name", {}, false, {});
     EXPECT_EQ(screen.back(), "\r2 directories done  top/a/longer name");
     now += 1s;
-    line.Set("top/x", {}, false);
+    line.Set("top/x", {}, false, {});
     // A shorter line covers what the longer one left.
     EXPECT_EQ(screen.back(), "\r3 directories done  top/x" + std::string(12, ' '));
     EXPECT_EQ(screen.size(), 4u);
@@ -100,14 +102,14 @@ TEST_F(ProgressLineTest, ErasedBeforeAListingsLineOnly) {
     now += 2s;
     line.Entering("top/a");
     ASSERT_EQ(screen.size(), 1u);
-    line.Set("top/a", {}, false);
+    line.Set("top/a", {}, false, {});
     const std::string erase = "\r" + std::string(screen.front().size() - 1, ' ') + "\r";
     EXPECT_EQ(screen.size(), lists ? 2u : 1u);
     if (lists) {
       EXPECT_EQ(screen.back(), erase);
     }
     now += 1s;
-    line.Set("top/b", {}, false);
+    line.Set("top/b", {}, false, {});
     EXPECT_EQ(screen.back(), "\r2 directories done  top/b");
     EXPECT_EQ(screen.size(), lists ? 3u : 2u);
     line.Erase();

@@ -43,7 +43,7 @@ TEST(TimeSettingTest, OnFatATimeNotKeptIsReportedAndPutBack) {
   for (const auto& c : cases) {
     const timespec start[2] = {{0, UTIME_OMIT}, {kBefore, 0}};
     ASSERT_EQ(futimens(fd, start), 0);
-    EXPECT_EQ(TimeSetting::SetOnFat(fd, c.given, apply), c.result) << c.given;
+    EXPECT_EQ(TimeSetting::SetOnFat(fd, timespec{c.given, 0}, apply), c.result) << c.given;
     struct stat st;
     ASSERT_EQ(fstat(fd, &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, c.held) << c.given;

@@ -129,11 +129,13 @@ class PosixDisk::OpenedLevel final : public OpenedDirectory {
   std::uint32_t SetLastWriteTime(const TMoment& moment) override;
   std::uint32_t ForeseenRefusal(const TMoment& moment) override;
   std::uint32_t ReadState(DirectoryState& state) override;
+  std::uint32_t RestoreLastWriteTime(const TInstant& time) override;
 
  private:
   // The descriptor the setting goes through, or -1 and the error.
   int SettingDescriptor(int& error);
 
+  std::uint32_t SetTime(const timespec& when);
   PosixDisk& disk_;
   const std::string path_;
   int pathFd_ = -1;
@@ -184,19 +186,25 @@ int PosixDisk::OpenedLevel::SettingDescriptor(int& error) {
 std::uint32_t PosixDisk::OpenedLevel::SetLastWriteTime(const TMoment& moment) {
   // No date fails before anything is touched.
   if (!moment.HasDate()) return EINVAL;
-  const auto seconds = static_cast<std::time_t>(moment.Whole);
+  return SetTime(timespec{static_cast<std::time_t>(moment.Whole), 0});
+}
+
+std::uint32_t PosixDisk::OpenedLevel::RestoreLastWriteTime(const TInstant& time) {
+  return SetTime(timespec{static_cast<std::time_t>(time.Seconds), time.Nanoseconds});
+}
+
+std::uint32_t PosixDisk::OpenedLevel::SetTime(const timespec& when) {
   int error = 0;
   if (pathFd_ >= 0) {
     struct stat held;
     if ((error = IdentityOf(pathFd_, held)) != 0) return static_cast<std::uint32_t>(error);
-    error = disk_.timeSetting_.Set(pathFd_, held.st_dev, seconds, [this](const timespec times[2]) {
+    error = disk_.timeSetting_.Set(pathFd_, held.st_dev, when, [this](const timespec times[2]) {
       return ApplyToPlainFile(pathFd_, path_, times);
     });
   } else if (const DirectoryLister::Level* level = disk_.lister_.Locate(path_, error)) {
     const int fd = level->fd;
-    error = disk_.timeSetting_.Set(fd, level->dev, seconds, [fd](const timespec times[2]) {
-      return futimens(fd, times) == 0 ? 0 : errno;
-    });
+    error = disk_.timeSetting_.Set(
+        fd, level->dev, when, [fd](const timespec times[2]) { return futimens(fd, times) == 0 ? 0 : errno; });
   }
   return static_cast<std::uint32_t>(error);
 }

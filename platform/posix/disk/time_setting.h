@@ -30,16 +30,16 @@ class TimeSetting {
   explicit TimeSetting(FuseDevices& fuse) : fuse_(fuse) {}
 
   // Sets the last-write time of what fd (on device dev) is open on to
-  // `seconds` through apply (futimens on fd where fd may be written through),
+  // `when` through apply (futimens on fd where fd may be written through),
   // the access time left as it is: 0, errno, or kTimeNotKept when the file
   // system answered but did not keep it.
-  int Set(int fd, dev_t dev, std::time_t seconds, const ApplyTimes& apply);
+  int Set(int fd, dev_t dev, const timespec& when, const ApplyTimes& apply);
   // The same on a file system that keeps the nearest time it holds (FAT):
   // read back, and put back as it was where it was not kept.
-  static int SetOnFat(int fd, std::time_t seconds, const ApplyTimes& apply);
+  static int SetOnFat(int fd, const timespec& when, const ApplyTimes& apply);
 
  private:
-  static int SetOnce(int fd, std::time_t seconds, bool withAccessTime, const ApplyTimes& apply);
+  static int SetOnce(int fd, const timespec& when, bool withAccessTime, const ApplyTimes& apply);
   // Whether the file system on dev holds fewer times than it is given (FAT).
   bool HoldsFewerTimes(int fd, dev_t dev);
 

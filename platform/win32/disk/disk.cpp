@@ -184,6 +184,16 @@ class OpenedFolder final : public OpenedDirectory {
     return named_ ? named_->Check() : 0;
   }
 
+  std::uint32_t RestoreLastWriteTime(const TInstant& time) override {
+    if (named_) {
+      if (const std::uint32_t moved = named_->Check(); moved != 0) return moved;
+    }
+    const FILETIME utc = FileTimeOfInstant(time);
+    if (!SetFileTime(handle_, nullptr, nullptr, &utc))
+      return static_cast<std::uint32_t>(ErrorOf(GetLastError()));
+    return 0;
+  }
+
   std::uint32_t ReadState(DirectoryState& state) override {
     FILETIME current;
     FileIdentity identity;
