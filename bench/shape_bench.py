@@ -4,14 +4,17 @@ warm cache: wall and processor time of velmaron /S on one thread, at the
 default and at 2, 4 (and for the comb 32) threads, each as a ratio to the
 floor's, medians of interleaved rounds; then the peak memory of a listing
 into a pipe nobody reads, on one thread and on two, beside each other.
+With --against OLD, a second build is measured in the same rounds, its runs
+interleaved with the first's, and gets a row of its own under each shape.
 
-Shapes: the benchmark tree (bench/make_tree.py, 77k entries), a flat
-directory of 200k files, a chain of 4,000 levels, a comb (a chain of 8,000
-levels with one small directory beside each level). The load average is
-printed beside them: on a busy machine the processor ratios are the ones to
-trust.
+Shapes: the benchmark tree (bench/make_tree.py, 77k entries), trees of 10k,
+100k and 1M entries made the same way, a flat directory of 200k files, a
+chain of 4,000 levels, a comb (a chain of 8,000 levels with one small
+directory beside each level). The load average is printed beside them: on a
+busy machine the processor ratios are the ones to trust.
 
-  python3 bench/shape_bench.py VELMARON [--rounds 5] [--shapes tree,flat,chain,comb] [--trees DIR]
+  python3 bench/shape_bench.py VELMARON [--against OLD] [--rounds 5]
+      [--shapes tree,10k,100k,1m,flat,chain,comb] [--trees DIR]
 """
 import argparse
 import os
@@ -79,13 +82,16 @@ def make_long_chain(top, depth, width=200):
     open(done, "w").close()
 
 
+# Trees bench/make_tree.py makes: (directories, files), None for its default.
+MADE_TREES = {"tree": None, "flat": (1, 200000), "10k": (300, 9700), "100k": (3000, 97000),
+              "1m": (30000, 970000)}
+
+
 def make_shape(shape, trees, here):
     path = os.path.join(trees, shape)
-    if shape == "tree" and not os.path.exists(path):
-        subprocess.run([sys.executable, os.path.join(here, "make_tree.py"), path], check=True,
-                       stdout=subprocess.DEVNULL)
-    elif shape == "flat" and not os.path.exists(path):
-        subprocess.run([sys.executable, os.path.join(here, "make_tree.py"), path, "1", "200000"], check=True,
+    if shape in MADE_TREES and not os.path.exists(path):
+        sizes = [str(n) for n in MADE_TREES[shape] or ()]
+        subprocess.run([sys.executable, os.path.join(here, "make_tree.py"), path] + sizes, check=True,
                        stdout=subprocess.DEVNULL)
     elif shape == "chain":
         make_chain(path, 4000)
@@ -112,9 +118,35 @@ def stalled_pipe_peak_kib(command, settle_seconds):
     return peak
 
 
+def thread_runs(velmaron, tree, shape):
+    """The command lines of one build on one tree, by the threads they ask for."""
+    runs = {"1": [velmaron, tree, "/S", "--jobs", "1"], "def": [velmaron, tree, "/S"],
+            "2": [velmaron, tree, "/S", "--jobs", "2"], "4": [velmaron, tree, "/S", "--jobs", "4"]}
+    if shape == "comb":
+        runs["32"] = [velmaron, tree, "/S", "--jobs", "32"]
+    return runs
+
+
+def measure_shape(shape, tree, floor, builds, rounds):
+    """Median wall and processor seconds of every run, the floor's among them,
+    keyed (build, threads); the rounds interleave every build's runs."""
+    runs = {("floor", ""): [floor, tree]}
+    for label, velmaron in builds.items():
+        for threads, command in thread_runs(velmaron, tree, shape).items():
+            runs[(label, threads)] = command
+    for command in runs.values():
+        measure(command)  # warms the cache
+    got = {key: [] for key in runs}
+    for _ in range(rounds):
+        for key, command in runs.items():
+            got[key].append(measure(command))
+    return {key: [statistics.median(r[i] for r in rows) for i in range(2)] for key, rows in got.items()}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("velmaron")
+    parser.add_argument("--against", help="a second build (say, before a change), measured alongside")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--shapes", default="tree,flat,chain,comb")
     parser.add_argument("--trees", default=os.path.join(tempfile.gettempdir(), "velmaron-shapes"))
@@ -125,40 +157,35 @@ def main():
     os.makedirs(args.trees, exist_ok=True)
     floor = os.path.join(args.trees, "floor_walk")
     subprocess.run(["cc", "-O2", "-o", floor, os.path.join(here, "floor_walk.c")], check=True)
+    builds = {"new": args.velmaron}
+    if args.against:
+        builds = {"old": args.against, "new": args.velmaron}
     print(f"warm cache, median of {args.rounds} interleaved rounds; load average "
           f"{os.getloadavg()[0]:.2f}, {os.cpu_count()} cores; ratios to the floor's")
-    print(f"{'shape':>6} {'floor ms':>9} {'floor cpu ms':>13}  " +
+    print(f"{'shape':>6} {'build':>5} {'floor ms':>9} {'floor cpu ms':>13}  " +
           "  ".join(f"{name:>13}" for name in ("1 wall/cpu", "def wall/cpu", "2 wall/cpu", "4 wall/cpu", "32 wall/cpu")))
     for shape in [s for s in args.shapes.split(",") if s]:
         tree = make_shape(shape, args.trees, here)
-        runs = {"floor": [floor, tree], "1": [args.velmaron, tree, "/S", "--jobs", "1"],
-                "def": [args.velmaron, tree, "/S"], "2": [args.velmaron, tree, "/S", "--jobs", "2"],
-                "4": [args.velmaron, tree, "/S", "--jobs", "4"]}
-        if shape == "comb":
-            runs["32"] = [args.velmaron, tree, "/S", "--jobs", "32"]
-        for command in runs.values():
-            measure(command)  # warms the cache
-        got = {name: [] for name in runs}
-        for _ in range(args.rounds):
-            for name, command in runs.items():
-                got[name].append(measure(command))
-        med = {name: [statistics.median(r[i] for r in rows) for i in range(2)] for name, rows in got.items()}
-        f = med["floor"]
-        cells = []
-        for name in ("1", "def", "2", "4", "32"):
-            if name in med:
-                w, c = med[name]
-                cells.append(f"{w / f[0]:6.2f}/{c / max(f[1], 1e-3):6.2f}")
-            else:
-                cells.append(f"{'-':>13}")
-        print(f"{shape:>6} {f[0] * 1000:9.1f} {f[1] * 1000:13.1f}  " + "  ".join(cells), flush=True)
+        med = measure_shape(shape, tree, floor, builds, args.rounds)
+        f = med[("floor", "")]
+        for label in builds:
+            cells = []
+            for threads in ("1", "def", "2", "4", "32"):
+                if (label, threads) in med:
+                    w, c = med[(label, threads)]
+                    cells.append(f"{w / f[0]:6.2f}/{c / max(f[1], 1e-3):6.2f}")
+                else:
+                    cells.append(f"{'-':>13}")
+            print(f"{shape:>6} {label:>5} {f[0] * 1000:9.1f} {f[1] * 1000:13.1f}  " + "  ".join(cells), flush=True)
+        print(f"{'':>6} load average now {os.getloadavg()[0]:.2f}", flush=True)
     pipe_tree = os.path.join(args.trees, f"long{args.pipe_depth}")
     make_long_chain(pipe_tree, args.pipe_depth)
-    peaks = {jobs: stalled_pipe_peak_kib([args.velmaron, pipe_tree, "/S", "/L", "--jobs", jobs], args.pipe_seconds)
-             for jobs in ("1", "2", "4")}
-    print(f"listing into a pipe nobody reads, {args.pipe_depth} levels of 200-character names, peak KiB after "
-          f"{args.pipe_seconds:g} s: " + ", ".join(f"--jobs {j}: {k}" for j, k in peaks.items()) +
-          f"; --jobs 2 / --jobs 1: {peaks['2'] / max(peaks['1'], 1):.2f}")
+    for label, velmaron in builds.items():
+        peaks = {jobs: stalled_pipe_peak_kib([velmaron, pipe_tree, "/S", "/L", "--jobs", jobs], args.pipe_seconds)
+                 for jobs in ("1", "2", "4")}
+        print(f"{label}: listing into a pipe nobody reads, {args.pipe_depth} levels of 200-character names, peak KiB "
+              f"after {args.pipe_seconds:g} s: " + ", ".join(f"--jobs {j}: {k}" for j, k in peaks.items()) +
+              f"; --jobs 2 / --jobs 1: {peaks['2'] / max(peaks['1'], 1):.2f}")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/walk_limit.h"
+#include "platform/local_moment.h"
 
 namespace velmaron {
 namespace {
@@ -44,6 +45,14 @@ const TMoment& TimeOf(const TSearchRec& entry, const SettledTimes* settled) {
   const TMoment* found = settled->Find(entry.Name);
   return found != nullptr ? *found : entry.Time;
 }
+
+// An entry whose local reading the listing left out has a date; the one
+// picked gets its reading here.
+struct Candidate {
+  TMoment time;
+  bool localLeftOut = false;
+  TMoment Whole() const { return localLeftOut ? MomentOfInstant(time.Exact) : time; }
+};
 
 std::string Reason(const DiskInterface& disk, std::uint32_t code) {
   if (code == kNotDirectoryOrFile) return "not a directory or file";
@@ -189,21 +198,23 @@ std::optional<TMoment> SettleDirectory(DiskInterface& disk, Reporter& out, const
 
 TMoment ExtremeEntryMoment(DiskInterface& disk, const std::string& Dir, bool Newest, int* searchError,
                            const SettledTimes* settled) {
-  std::optional<TMoment> best;
+  std::optional<Candidate> best;
   const ListingRequest request{faReadOnly | faDirectory | faArchive, EntryTimes::Read, settled};
   // The subdirectories just set come without a time of their own: they count
   // at the times they were set to.
   const int error = ForEachEntry(disk, Dir, request, [&](const TSearchRec& entry) {
     const TMoment& time = TimeOf(entry, settled);
+    const bool localLeftOut = &time == &entry.Time && entry.LocalLeftOut;
     // An entry time the platform could not express as a DOS date counts for
     // neither end, rather than dragging the directory to a false date.
-    if (!time.HasDate()) return;
+    if (!localLeftOut && !time.HasDate()) return;
     // Instants, not local readings: in the hour that repeats when summer
     // time ends the readings run backwards.
-    if (!best || (Newest ? time.Exact > best->Exact : time.Exact < best->Exact)) best = time;
+    if (!best || (Newest ? time.Exact > best->time.Exact : time.Exact < best->time.Exact))
+      best = Candidate{time, localLeftOut};
   });
   if (searchError != nullptr) *searchError = error;
-  return (error != 0 || !best) ? TMoment{} : *best;
+  return (error != 0 || !best) ? TMoment{} : best->Whole();
 }
 
 }  // namespace velmaron

@@ -18,6 +18,12 @@ constexpr std::size_t kMostPendingDirectories = 16384;
 // it holds a single walker, rather than letting a chain's long paths pile up.
 constexpr std::size_t kMostHeldBytes = std::size_t{1} << 20;
 
+// Tasks completed after the directory the output waits for is ready, before
+// the output is woken: it then tells all of them at once, rather than being
+// woken (a system call, and a thread's time) for every directory. The output
+// is woken at once whenever no worker has anything to do.
+constexpr std::size_t kReportedTogether = 32;
+
 // Conditions of the gate: workers wait for tasks, the reporter for one directory.
 constexpr std::size_t kWorkers = 0;
 constexpr std::size_t kReporter = 1;
@@ -45,6 +51,8 @@ void WalkScheduler::ServeTasks(DiskInterface& disk, RecordedEvents& scratch) {
   std::optional<Task> next;
   for (;;) {
     while (!finished_ && !next && !Runnable()) {
+      // The output may be all there is left to wait for.
+      if (AwaitedReady()) gate_.WakeOne(kReporter);
       ++idle_;
       gate_.Wait(kWorkers);
       --idle_;
@@ -70,19 +78,23 @@ void WalkScheduler::ServeTasks(DiskInterface& disk, RecordedEvents& scratch) {
       if (!failure_) failure_ = std::current_exception();
       stop_.store(true);
     }
-    WakeFor(task, queuedBefore);
+    WakeFor(queuedBefore);
   }
 }
 
 // A wake costs a system call and a thread's time: one idle worker for each
-// task just queued, and the reporter only when this is the directory it
-// waits for (or the walk has failed).
-void WalkScheduler::WakeFor(const Task& task, std::size_t queuedBefore) {
+// task just queued, and the reporter once a batch of directories is ready
+// for it (or the walk has failed).
+void WalkScheduler::WakeFor(std::size_t queuedBefore) {
   const std::size_t queued = tasks_.size() > queuedBefore ? tasks_.size() - queuedBefore : 0;
   if (Runnable()) {
     for (std::size_t i = 0; i < queued && i < idle_; ++i) gate_.WakeOne(kWorkers);
   }
-  if (awaited_ == task.node || failure_) gate_.WakeOne(kReporter);
+  if (failure_ || (AwaitedReady() && ++doneSinceReady_ == kReportedTogether)) gate_.WakeOne(kReporter);
+}
+
+bool WalkScheduler::AwaitedReady() const {
+  return awaited_ != nullptr && (awaitsSettling_ ? awaited_->settled : awaited_->searched);
 }
 
 // Outside the lock: until Complete, the node is this worker's alone. The time
@@ -248,23 +260,22 @@ void WalkScheduler::WidenWindow(const WalkNode* followedUp) {
   }
 }
 
-template <typename Ready>
-void WalkScheduler::AwaitUntil(const WalkNode& node, Ready ready) {
+// The reporter sleeps until the workers wake it: once node is ready and a
+// batch more is done, or once they have nothing else to do.
+void WalkScheduler::AwaitUntil(const WalkNode& node, bool settled) {
   GateLock lock(gate_);
   awaited_ = &node;
+  awaitsSettling_ = settled;
+  doneSinceReady_ = 0;
   ReleaseHeldBack(&node);
-  while (!ready() && !failure_) gate_.Wait(kReporter);
+  while (!AwaitedReady() && !failure_) gate_.Wait(kReporter);
   awaited_ = nullptr;
   if (failure_) std::rethrow_exception(failure_);
 }
 
-void WalkScheduler::AwaitSearched(WalkNode& node) {
-  AwaitUntil(node, [&] { return node.searched; });
-}
+void WalkScheduler::AwaitSearched(WalkNode& node) { AwaitUntil(node, false); }
 
-void WalkScheduler::AwaitSettled(WalkNode& node) {
-  AwaitUntil(node, [&] { return node.settled; });
-}
+void WalkScheduler::AwaitSettled(WalkNode& node) { AwaitUntil(node, true); }
 
 // A subtree left unreported may still be in a worker's hands: it goes only
 // with the whole walk, once the workers have ended; one reported goes now.

@@ -62,13 +62,13 @@ class WalkScheduler {
   std::optional<Task> Complete(const Task& task, const std::optional<TMoment>& setTo);
   std::optional<Task> CompleteSearch(WalkNode& node);
   std::optional<Task> CompleteSettle(WalkNode& node, const std::optional<TMoment>& setTo);
-  void WakeFor(const Task& task, std::size_t queuedBefore);
+  void WakeFor(std::size_t queuedBefore);
+  bool AwaitedReady() const;
   std::optional<Task> SettleIfReady(WalkNode& node);
   void ReleaseHeldBack(const WalkNode* only);
   std::exception_ptr Caught() const;
   void WidenWindow(const WalkNode* followedUp = nullptr);
-  template <typename Ready>
-  void AwaitUntil(const WalkNode& node, Ready ready);
+  void AwaitUntil(const WalkNode& node, bool settled);
 
   const bool newest_;                   // the oldest entry's time, or the newest
   const std::optional<TMoment> given_;  // the time every directory is set to, if given
@@ -79,7 +79,9 @@ class WalkScheduler {
   std::size_t running_ = 0;                                         // tasks being carried out
   std::size_t idle_ = 0;                                            // workers waiting for a task
   const WalkNode* awaited_ = nullptr;                               // the directory the reporter waits for
-  std::size_t pending_ = 1;                                         // directories found and not yet let go of
+  bool awaitsSettling_ = false;               // for awaited_ to be settled, else searched
+  std::size_t doneSinceReady_ = 0;            // tasks completed since awaited_ was ready
+  std::size_t pending_ = 1;                   // directories found and not yet let go of
   std::size_t heldBytes_ = 0;                 // what the reports of settled directories hold
   std::vector<WalkNode*> heldBack_;           // settlings ready but held back while they do
   bool finished_ = false;                     // the workers are to end

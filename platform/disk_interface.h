@@ -41,6 +41,10 @@ struct TSearchRec {
   std::uint32_t Attr = 0;
   TMoment Time;  // filled only by listings that ask for times; no date
                  // when it cannot be packed (outside 1980..2107 locally)
+  // Time holds the instant alone (Exact): the listing found it far enough
+  // inside 1980..2107 that it has a date in any zone, and left its local
+  // reading to be worked out (MomentOfInstant) only for the entry that decides.
+  bool LocalLeftOut = false;
 };
 
 // What a listing gives when no (more) entry qualifies; any other nonzero

@@ -38,6 +38,10 @@ bool NearDosWindow(std::int64_t seconds) {
   return seconds >= kFirstDosReading - 2 * kDaySeconds && seconds < kEndOfDosReadings + 2 * kDaySeconds;
 }
 
+bool WellInsideDosWindow(std::int64_t seconds) {
+  return seconds >= kFirstDosReading + 2 * kDaySeconds && seconds < kEndOfDosReadings - 2 * kDaySeconds;
+}
+
 TMoment MomentAt(TInstant exact, std::int64_t offsetSeconds, bool repeated) {
   // The reading's parity from the parts' (offsets are a day at most, but a
   // file time far off would overflow the sum).

@@ -41,6 +41,9 @@ TMoment MomentAt(TInstant exact, std::int64_t offsetSeconds, bool repeated);
 // full 64-bit value before any calendar conversion, since the system's
 // conversions wrap or overflow on a time far off (year 67536 on tmpfs).
 bool NearDosWindow(std::int64_t seconds);
+// Whether an instant lies so far inside 1980..2107 that its local time lies
+// there in every zone (offsets are a day at most).
+bool WellInsideDosWindow(std::int64_t seconds);
 
 // A local reading counted in seconds as if the zone were UTC; nothing for 0
 // or a date with a field out of range.

@@ -223,7 +223,7 @@ TEST_F(PosixDiskTest, ASubdirectoryTheWalkHasSetIsNotExaminedAgain) {
   fs::remove(root / "tree" / "set");
   fs::remove(root / "tree" / "other");
   std::map<std::string, bool> timed;
-  for (TSearchRec rec; listing->Next(rec) == 0;) timed[rec.Name] = rec.Time.HasDate();
+  for (TSearchRec rec; listing->Next(rec) == 0;) timed[rec.Name] = rec.LocalLeftOut || rec.Time.HasDate();
   EXPECT_EQ(timed, (std::map<std::string, bool>{{"f", true}, {"set", false}}));
 }
 

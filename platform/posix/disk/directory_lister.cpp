@@ -15,7 +15,8 @@ namespace {
 // do the bits where the file system keeps Windows attributes, and a name the
 // run leaves out.
 std::uint32_t HiddenBits(const ListedEntry& entry, const ListingRequest& request) {
-  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes | LeftOutBit(request, entry.name);
+  return (IsHiddenByName(entry.name) ? faHidden : 0) | entry.windowsAttributes |
+         LeftOutBit(request, entry.name);
 }
 
 }  // namespace
@@ -190,6 +191,7 @@ int DirectoryLister::Search::Next(TSearchRec& rec) {
     const ListedEntry& entry = listing[index];
     bool isDir = entry.type == DT_DIR;
     TMoment time;
+    bool localLeftOut = false;
     if (NeedsExamining(entry)) {
       struct stat st;
       int entryError = 0;
@@ -199,13 +201,20 @@ int DirectoryLister::Search::Next(TSearchRec& rec) {
       isDir = S_ISDIR(st.st_mode);
       // A mount point shows the mounted file system's device: it is left out.
       if (isDir && room_.stayOnFileSystem_ && st.st_dev != room_.window_.Named()->dev) continue;
-      if (request_.times == EntryTimes::Read) time = MomentOfFileTime(st.st_mtim);
+      if (request_.times == EntryTimes::Read) {
+        // Three readings of the zone an entry: worked out only for the one
+        // that decides, unless the date itself is in doubt.
+        localLeftOut = WellInsideDosWindow(st.st_mtim.tv_sec);
+        time =
+            localLeftOut ? TMoment{0, InstantOfFileTime(st.st_mtim), 0, false} : MomentOfFileTime(st.st_mtim);
+      }
     }
     const std::uint32_t attrs = (isDir ? faDirectory : faArchive) | HiddenBits(entry, request_);
     if (!Qualifies(attrs, request_.attrs)) continue;
     rec.Name = entry.name;
     rec.Attr = attrs;
     rec.Time = time;
+    rec.LocalLeftOut = localLeftOut;
     return 0;
   }
   return kNoEntries;

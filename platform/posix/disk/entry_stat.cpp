@@ -13,9 +13,11 @@
 
 namespace velmaron {
 
-TMoment MomentOfFileTime(const timespec& time) {
-  return MomentOfInstant(TInstant{time.tv_sec, static_cast<std::int32_t>(time.tv_nsec)});
+TInstant InstantOfFileTime(const timespec& time) {
+  return TInstant{time.tv_sec, static_cast<std::int32_t>(time.tv_nsec)};
 }
+
+TMoment MomentOfFileTime(const timespec& time) { return MomentOfInstant(InstantOfFileTime(time)); }
 
 namespace {
 

@@ -14,6 +14,8 @@ namespace velmaron {
 // The moment of a time a stat answer holds (its last-write time, to the
 // nanosecond), with its local DOS date.
 TMoment MomentOfFileTime(const timespec& time);
+// The same time as an instant alone.
+TInstant InstantOfFileTime(const timespec& time);
 
 // lstat of name in dirFd into st (type, device and times): 0, else errno.
 // With fromLookup the kernel answers with the attributes it holds rather than

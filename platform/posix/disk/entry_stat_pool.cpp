@@ -3,12 +3,32 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <new>
 #include <utility>
 
 #include "platform/posix/disk/entry_stat.h"
 
 namespace velmaron {
+namespace {
+
+// An answer the kernel gives from its cache takes a microsecond or two; one
+// that waits on a device or a round trip takes far longer than this.
+constexpr std::int64_t kCachedAnswerNanoseconds = 20'000;
+
+// Waking a helper and waiting for it to hand the batch back costs about as
+// much as examining this many cached entries: a helper joins a batch of
+// cached answers only for each this many entries in it.
+constexpr std::size_t kCachedEntriesPerHelper = 64;
+
+std::int64_t Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
 
 struct EntryStatPool::Batch {
   int dirFd;
@@ -71,22 +91,29 @@ void EntryStatPool::Help() {
   }
 }
 
+// The first entry is examined alone, and timed: where the answer came from
+// the cache the others will too, and helpers are woken only for a batch large
+// enough to repay the wake; where it waited, for every entry left, as many
+// as there are.
 void EntryStatPool::StatAll(int dirFd, const std::vector<const char*>& names, bool fromLookup,
                             std::vector<Examined>& results) {
   results.assign(names.size(), Examined{});
   Batch batch{dirFd, fromLookup, names, results};
-  const bool shared = names.size() > 1 && !threads_.empty();
-  if (shared) {
+  if (names.empty()) return;
+  const std::int64_t start = Now();
+  results[0].error = StatEntry(dirFd, names[0], fromLookup, results[0].st);
+  const bool cached = Now() - start < kCachedAnswerNanoseconds;
+  batch.next.store(1);
+  const std::size_t left = names.size() - 1;
+  const std::size_t wanted = cached ? left / kCachedEntriesPerHelper : left;
+  const std::size_t woken = std::min(wanted, threads_.size());
+  if (woken != 0) {
     const std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(&batch);
   }
-  // As many helpers as there are entries for, not every idle one.
-  if (shared) {
-    for (std::size_t woken = 1; woken < names.size() && woken <= threads_.size(); ++woken)
-      workArrived_.notify_one();
-  }
+  for (std::size_t i = 0; i < woken; ++i) workArrived_.notify_one();
   Drain(batch);
-  if (!shared) return;
+  if (woken == 0) return;
   // The batch lives on this stack: it must be out of every helper's hands
   // before it goes, and the answers they wrote are seen through the mutex.
   std::unique_lock<std::mutex> lock(mutex_);

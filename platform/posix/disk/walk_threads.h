@@ -5,9 +5,9 @@
 
 namespace velmaron {
 
-// For the directory open as dirFd: 1 on a local disk whose cache answers,
-// a few where it waits on the device, many on a network share or a FUSE
-// mount, where each call waits on a round trip.
+// For the directory open as dirFd: on a local disk whose cache answers, one
+// for each idle core (up to a few), a few where it waits on the device, many
+// on a network share or a FUSE mount, where each call waits on a round trip.
 std::size_t WalkThreadsFor(int dirFd);
 
 }  // namespace velmaron
