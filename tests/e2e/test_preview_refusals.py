@@ -10,7 +10,7 @@ import subprocess
 import unittest
 from datetime import datetime
 
-from harness import EOL, RUNNER, WINDOWS, TreeCase, can_run, local, mtime, run
+from harness import EOL, RUNNER, WINDOWS, TreeCase, can_run, local, mtime, run, without_old_times
 
 NOBODY = 65534
 OTHER = 4242  # an owner the user of the run is not
@@ -63,7 +63,7 @@ class PreviewOfRefusals(TreeCase):
         listing = run([tree, "/S", "/L"] + options, wrapper=wrapper)
         done = run([tree, "/S"] + options, wrapper=wrapper)
         self.assertEqual((done.code, done.err), (listing.code, listing.err))
-        lines = [LINE.match(line) for line in listing.out.split(EOL)[:-1]]
+        lines = [LINE.match(line) for line in without_old_times(listing.out).split(EOL)[:-1]]
         self.assertTrue(all(lines), listing.out)
         listed = [(m.group(1).decode(), m.group(3).decode()) for m in lines]
         # The run writes the listing's errors, in its order, without their paths.

@@ -180,7 +180,7 @@ TEST(PreviewDisk, ARefusalKnownBeforehandIsListedAsTheRunMeetsIt) {
   const Case cases[] = {
       {.name = "the oldest entry of top comes from a grandchild that keeps its time",
        .refused = {{"top/sub/deep", 1}},
-       .parent = "01.01.2003 12:00:00  top\r\n"},
+       .parent = "01.01.2003 12:00:00  was 01.01.2020 00:00:00  top\r\n"},
       {.name = "the newest entry of top is a child that keeps its time",
        .refused = {{"top/sub2", 30}},
        .newest = true,
