@@ -7,7 +7,7 @@ import os
 import re
 import unittest
 
-from harness import WINDOWS, TreeCase, arg_path, local, mtime, run
+from harness import WINDOWS, TreeCase, arg_path, local, mtime, run, without_old_times
 from test_windows import windows_local
 
 OLD = local(2020, 1, 1)
@@ -76,7 +76,7 @@ class EveryName(TreeCase):
         completed = run([self.top, "/S", "/L"])
         self.assertEqual((completed.code, completed.err), (0, b""))
         listed = {}
-        for line in completed.out.decode("ascii").split("\r\n")[:-1]:
+        for line in without_old_times(completed.out).decode("ascii").split("\r\n")[:-1]:
             m = LINE.match(line)
             self.assertIsNotNone(m, line)
             day, month, year, *clock = (int(field) for field in m.groups()[:6])

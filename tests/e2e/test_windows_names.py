@@ -12,7 +12,7 @@ import subprocess
 import unittest
 from types import SimpleNamespace
 
-from harness import RUNNER, TZ, WINDOWS, TreeCase, arg_path, local, mtime, run
+from harness import RUNNER, TZ, WINDOWS, TreeCase, arg_path, listed_path, local, mtime, run
 from test_windows import program, windows_local
 
 # Folder name -> the year of the one file it holds.
@@ -77,10 +77,10 @@ def console_run(folder, lines, console_output, locale="de_DE.UTF-8"):
 
 
 def listed_paths(out):
-    """The path of each line of a listing: what follows the two blanks, "=" dropped."""
+    """The path of each line of a listing, "=" dropped."""
     paths = []
     for line in out.split(b"\r\n")[:-1]:
-        path = line.split(b"  ", 1)[1]
+        path = listed_path(line)
         paths.append(path[1:] if path.startswith(b"=") else path)
     return paths
 
@@ -161,9 +161,11 @@ class WhatIsWritten(TreeCase):
         self.assertEqual(result.code, 1)
         text = result.out.decode("utf-8", errors="replace")
         # Wine's terminal draws a surrogate pair as two unknown halves and
-        # breaks lines at 80 columns: the short paths are looked for.
+        # breaks lines at 80 columns: the short paths are looked for, in the
+        # text with the terminal's breaks taken out.
+        joined = text.replace("\r\r\n", "")
         for name in ["日本語", "Ägypten", "Ελλάδα", "Москва"]:
-            self.assertIn("  %s\\%s\r" % (self.d, name), text)
+            self.assertIn("  %s\\%s" % (self.d, name), joined)
         self.assertIn("Error 87  %s\\%s\r" % (self.d, EMPTY), text)
         self.assertIn("velmaron: %s\\%s: no visible" % (self.d, EMPTY), text)
 

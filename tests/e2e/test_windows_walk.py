@@ -15,7 +15,7 @@ import threading
 import unittest
 
 import wine_prefix
-from harness import RUNNER, WINDOWS, TreeCase, arg_path, local, mtime, run
+from harness import RUNNER, WINDOWS, TreeCase, arg_path, listed_path, local, mtime, run
 from test_windows import windows_local
 
 IN_OPEN = 0x20
@@ -116,7 +116,7 @@ class LinksAndLoops(TreeCase):
         tree = arg_path(self.path("tree"))
         listed = run([tree, "/S", "/L"])
         self.assertEqual((listed.code, listed.err), (0, b""))
-        paths = [line.split(b"  ", 1)[1].lstrip(b"=") for line in listed.out.splitlines()]
+        paths = [listed_path(line).lstrip(b"=") for line in listed.out.splitlines()]
         # Each folder once, in the walk's order; the loop and the link's
         # target never.
         expected = [tree + "\\a\\b", tree + "\\a", tree + "\\c", tree]
