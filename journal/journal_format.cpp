@@ -19,14 +19,6 @@ int HexValue(char c) {
   return -1;
 }
 
-template <typename Number>
-std::optional<Number> NumberOf(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 std::string EscapedField(std::string_view bytes) {
@@ -84,17 +76,25 @@ std::optional<TInstant> InstantOfText(std::string_view text) {
   return TInstant{*seconds, *nanos};
 }
 
-std::string UtcText(const TInstant& instant) {
+UtcFields UtcFieldsOf(const TInstant& instant) {
   using namespace std::chrono;
   const sys_seconds at{seconds{instant.Seconds}};
   const sys_days day = floor<days>(at);
   const year_month_day date{day};
   const hh_mm_ss<seconds> clock{at - day};
+  return {static_cast<int>(date.year()),
+          static_cast<unsigned>(date.month()),
+          static_cast<unsigned>(date.day()),
+          static_cast<long>(clock.hours().count()),
+          static_cast<long>(clock.minutes().count()),
+          static_cast<long>(clock.seconds().count())};
+}
+
+std::string UtcText(const TInstant& instant) {
+  const UtcFields at = UtcFieldsOf(instant);
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()),
-                static_cast<long>(clock.seconds().count()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ", at.Year, at.Month, at.Day, at.Hour,
+                at.Minute, at.Second);
   return text;
 }
 

@@ -21,6 +21,7 @@
 // its last names cost, not its whole path.
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,23 @@ std::optional<TInstant> InstantOfText(std::string_view text);
 
 std::string IdentityNumberText(const DirectoryIdentity& identity);
 bool ReadIdentityNumber(std::string_view text, DirectoryIdentity& identity);
+
+// A whole decimal field; nothing where any of it is not the number.
+template <typename Number>
+std::optional<Number> NumberOf(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// The instant's calendar date and clock in UTC, to the second.
+struct UtcFields {
+  int Year;
+  unsigned Month, Day;
+  long Hour, Minute, Second;
+};
+UtcFields UtcFieldsOf(const TInstant& instant);
 
 // The instant in UTC as ISO 8601 writes it, to the second: "2026-12-13T19:30:12Z".
 std::string UtcText(const TInstant& instant);

@@ -19,14 +19,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
   return fields;
 }
 
-template <typename Number>
-std::optional<Number> NumberOf(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
 // The fields after the line's first word, named by it.
 std::optional<std::vector<std::string_view>> Tagged(const std::string& line, std::string_view tag) {
   std::vector<std::string_view> fields = Fields(line);

@@ -1,9 +1,10 @@
 #include "journal/journal_store.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <system_error>
+
+#include "journal/journal_format.h"
 
 namespace velmaron {
 namespace {
@@ -43,16 +44,10 @@ std::vector<Stored> Journals(const std::string& folder) {
 }  // namespace
 
 std::string JournalName(const TInstant& start, int attempt) {
-  using namespace std::chrono;
-  const sys_seconds at{seconds{start.Seconds}};
-  const sys_days day = floor<days>(at);
-  const year_month_day date{day};
-  const hh_mm_ss<seconds> clock{at - day};
+  const UtcFields at = UtcFieldsOf(start);
   char name[64];
-  std::snprintf(name, sizeof name, "%04d%02u%02uT%02ld%02ld%02ld.%09dZ-%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()),
-                static_cast<long>(clock.seconds().count()), start.Nanoseconds, attempt % kMostAttempts);
+  std::snprintf(name, sizeof name, "%04d%02u%02uT%02ld%02ld%02ld.%09dZ-%02d", at.Year, at.Month, at.Day,
+                at.Hour, at.Minute, at.Second, start.Nanoseconds, attempt % kMostAttempts);
   return name + std::string(kSuffix);
 }
 
