@@ -48,7 +48,7 @@ bash scripts/helpers/check-windows-resources.sh build/win64/velmaron.exe "$wine"
 
 # VELMARON_WINE_TESTS may name fewer tests (unittest names), as the stress
 # script does to leave out the slow 8 and 16 MiB piped lines.
-read -r -a wine_tests <<<"${VELMARON_WINE_TESTS:-test_cli test_command_line test_windows test_windows_any_name test_windows_swap test_windows_walk test_faults test_piped_input test_locale_text test_journal}"
+read -r -a wine_tests <<<"${VELMARON_WINE_TESTS:-test_cli test_command_line test_windows test_windows_any_name test_windows_swap test_windows_walk test_faults test_piped_input test_locale_text test_windows_journal}"
 cd tests/e2e
 VELMARON_BIN=$root/build/win64/velmaron.exe VELMARON_RUNNER=$wine VELMARON_TARGET=win32 \
   python3 -m unittest -v "${wine_tests[@]}"
